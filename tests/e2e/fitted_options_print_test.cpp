@@ -27,8 +27,6 @@ constexpr int kSource = 2007;
 constexpr int kWatermarkOn = 2088, kWatermarkEdit = 2090, kWatermarkColours = 3780;
 constexpr int kCopyGuardOn = 3552, kCopyGuardButton = 3560, kCopyGuardFonts = 2948;
 
-std::string Narrow(const std::u16string& text) { return testing::NarrowText(text); }
-
 bool Offered(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
 
 // Both sample printers on a machine with the driver package (the driver INI and its default
@@ -63,7 +61,7 @@ class FittedOptions : public testing::SheetPrinter {
     winsim::testing::ResetUserScript();
     QueueUiActions({std::move(first)});
     PrinterProperties(nullptr, admin);
-    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << Narrow(error);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << testing::NarrowText(error);
     winsim::testing::ResetUserScript();
     ClosePrinter(admin);
   }
@@ -140,7 +138,7 @@ TEST_F(FittedOptions, AWatermarkIsOfferedOnlyInColoursThePrinterPrints) {
     size_t colours;
   };
   for (const Case& c : {Case{testing::kSamplePrinter, 1}, Case{kSecondPrinter, 7}}) {
-    SCOPED_TRACE(Narrow(c.printer));
+    SCOPED_TRACE(testing::NarrowText(c.printer));
     std::vector<std::u16string> colours;
     Confirmed(c.printer, kWatermarkOn, [&](HWND) {
       return std::vector<winsim::testing::UiAction>{
@@ -150,7 +148,7 @@ TEST_F(FittedOptions, AWatermarkIsOfferedOnlyInColoursThePrinterPrints) {
           })};
     });
     ASSERT_EQ(colours.size(), c.colours);
-    EXPECT_EQ(Narrow(colours[0]), "Black");
+    EXPECT_EQ(testing::NarrowText(colours[0]), "Black");
   }
 }
 
@@ -158,7 +156,7 @@ TEST_F(FittedOptions, AWatermarkIsOfferedOnlyInColoursThePrinterPrints) {
 // dialog lists.
 TEST_F(FittedOptions, TheCopyGuardSendsTheFontItsDialogShows) {
   for (const char16_t* printer : {testing::kSamplePrinter, kSecondPrinter}) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     const auto devmode =
         Confirmed(printer, kCopyGuardOn, [](HWND) { return std::vector{ui::Check(kCopyGuardOn, BST_CHECKED)}; });
     const std::string job = PrintJobStart(devmode, u"Copy guard", printer);
@@ -179,7 +177,7 @@ TEST_F(FittedOptions, TheCopyGuardSendsTheFontItsDialogShows) {
             QueueUiActions({ui::Click(IDCANCEL)});
           })};
     });
-    EXPECT_EQ(sent, Narrow(shown)) << "the job's font and the dialog's";
+    EXPECT_EQ(sent, testing::NarrowText(shown)) << "the job's font and the dialog's";
     EXPECT_NE(std::ranges::find(fonts, shown), fonts.end());
   }
 }

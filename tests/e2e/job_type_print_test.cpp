@@ -54,8 +54,6 @@ std::vector<std::string> AllBut(std::initializer_list<const char*> kept) {
   return out;
 }
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 int EntryIndex(HWND combo, const std::u16string& text) {
   const auto entries = testing::ComboEntries(combo);
   const auto at = std::find(entries.begin(), entries.end(), text);
@@ -96,7 +94,7 @@ class JobTypePrint : public testing::SheetPrinter {
     EXPECT_EQ(DocumentPropertiesW(nullptr, printer, wide, reinterpret_cast<PDEVMODEW>(out.data()),
                                   reinterpret_cast<PDEVMODEW>(in.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
               IDOK);
-    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << Narrow(error);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << testing::NarrowText(error);
     return out;
   }
 
@@ -144,7 +142,7 @@ TEST_F(JobTypePrint, EveryOfferedPrintTypeReachesTheJob) {
   for (const Row& row : rows) {
     const bool mono = std::string(row.printer) == "3210";
     const char16_t* name = mono ? testing::kSamplePrinter : kSecondPrinter;
-    SCOPED_TRACE(std::string(row.printer) + " " + Narrow(row.type));
+    SCOPED_TRACE(std::string(row.printer) + " " + testing::NarrowText(row.type));
     winsim::testing::ResetUserScript();
     if (!row.offered) {
       RunSheet(mono ? printer_ : second_, name, [&](HWND page) {
@@ -179,7 +177,7 @@ TEST_F(JobTypePrint, EveryOfferedPrintTypeReachesTheJob) {
     EXPECT_EQ(shown, row.type);
     EXPECT_TRUE(winsim::testing::MessageBoxLog().empty());
     if (row.password) {
-      const std::string password = Narrow(row.password);
+      const std::string password = testing::NarrowText(row.password);
       const std::string bytes(devmode.begin(), devmode.end());
       EXPECT_EQ(bytes.find(password), std::string::npos) << "the devmode handed out carries no password";
     }
@@ -196,7 +194,7 @@ TEST_F(JobTypePrint, EveryOfferedPrintTypeReachesTheJob) {
       EXPECT_EQ(job_start.find("@PJL SET " + name_part), std::string::npos) << name_part << " in\n" << job_start;
     // The password is in the job and in no file of the machine besides the spooled jobs.
     if (row.password) {
-      EXPECT_EQ(FilesHoldingBesideJobs(Narrow(row.password)), std::vector<std::string>{});
+      EXPECT_EQ(FilesHoldingBesideJobs(testing::NarrowText(row.password)), std::vector<std::string>{});
     }
   }
 }

@@ -96,8 +96,6 @@ class LayoutFinishingJob : public testing::SheetPrinter {
 
 const char16_t* const kPrinters[] = {testing::kSamplePrinter, u"Zema Sample 4810"};
 
-std::string Name(const char16_t* printer) { return std::string(printer, printer + std::char_traits<char16_t>::length(printer)); }
-
 // Each setting made in the sheet reaches the job as its command. The binding follows the paper
 // edge the person chose: a side binding of a portrait page and the top binding of a landscape
 // page lie on the paper's long edge.
@@ -159,7 +157,7 @@ TEST_F(LayoutFinishingJob, EachSettingReachesTheJobAsItsCommand) {
   };
   for (const char16_t* printer : kPrinters) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Name(printer) + ": " + c.what);
+      SCOPED_TRACE(testing::NarrowText(printer) + ": " + c.what);
       const std::string job = PrintJobStart(RunSheet(printer, c.steps), u"Layout", printer);
       ASSERT_FALSE(job.empty());
       for (const char* line : c.lines) EXPECT_NE(job.find(line), std::string::npos) << line << "in\n" << job;
@@ -171,7 +169,7 @@ TEST_F(LayoutFinishingJob, EachSettingReachesTheJobAsItsCommand) {
 // separated, bound or shifted, and no slip sheets go in, unless asked for.
 TEST_F(LayoutFinishingJob, SettingsLeftAloneSendNoLayoutCommands) {
   for (const char16_t* printer : kPrinters) {
-    SCOPED_TRACE(Name(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     const std::string job = PrintJobStart(RunSheet(printer, {}), u"Defaults", printer);
     ASSERT_FALSE(job.empty());
     for (const char* command : {"NUP", "ROTATE", "SEPARATION", "BINDING", "MARGIN", "SLIPSHEET"})
@@ -218,7 +216,7 @@ TEST_F(LayoutFinishingJob, PagesPerSheetSayWhenTheyPutTheOutputSizeBack) {
 // printer's own settings print agree.
 TEST_F(LayoutFinishingJob, CollationHasOneDefault) {
   for (const char16_t* printer : kPrinters) {
-    SCOPED_TRACE(Name(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     bool shown = false;
     const std::vector<BYTE> unchanged = RunSheet(printer, {{kCollate, {}}}, {}, [&](HWND page) {
       shown = IsDlgButtonChecked(page, kCollate) == BST_CHECKED;
@@ -242,7 +240,7 @@ TEST_F(LayoutFinishingJob, TheCoversPrintTypeReachesTheJob) {
   } cases[] = {{2431, "BLANK"}, {2435, "FRONT"}, {2436, "DUPLEX"}};
   for (const char16_t* printer : kPrinters) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Name(printer) + ": " + c.printed);
+      SCOPED_TRACE(testing::NarrowText(printer) + ": " + c.printed);
       const Step cover{kCoverSheet,
                        {ui::Check(kCoverSheet, BST_CHECKED), ui::Click(kCoversButton), ui::Click(kCoverDialog),
                         ui::Click(c.radio), ui::Click(IDOK), ui::Click(IDOK)}};
@@ -291,7 +289,7 @@ TEST_F(LayoutFinishingJob, FoldingAndItsFoldReachTheJob) {
   for (const char16_t* printer : kPrinters) FitFanFoldUnit(printer);
   for (const char16_t* printer : kPrinters) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Name(printer) + ": " + c.what);
+      SCOPED_TRACE(testing::NarrowText(printer) + ": " + c.what);
       const std::string job = PrintJobStart(RunSheet(printer, c.steps), u"Folding", printer);
       ASSERT_FALSE(job.empty());
       for (const char* line : c.lines) EXPECT_NE(job.find(line), std::string::npos) << line << "in\n" << job;
@@ -332,7 +330,7 @@ TEST_F(LayoutFinishingJob, ABindingShiftIsHeldBelowHalfThePrintablePage) {
       for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i] == u"Postcard") postcard_entry = static_cast<int>(i);
     });
-    ASSERT_GE(postcard_entry, 0) << Name(printer);
+    ASSERT_GE(postcard_entry, 0) << testing::NarrowText(printer);
     const auto paper_step = [&](const Case& c) {
       Step step{kPaper, {}};
       if (c.paper == kPostcard) step.actions.push_back(ui::Select(kPaper, postcard_entry));
@@ -359,7 +357,7 @@ TEST_F(LayoutFinishingJob, ABindingShiftIsHeldBelowHalfThePrintablePage) {
           {"kept while the sheet changes the paper", RunSheet(printer, {paper_step(c)}, on_a4)},
       };
       for (const Way& way : ways) {
-        SCOPED_TRACE(Name(printer) + ": " + c.what + ", " + way.how);
+        SCOPED_TRACE(testing::NarrowText(printer) + ": " + c.what + ", " + way.how);
         const std::string job = PrintJobStart(way.devmode, u"Shift", printer);
         const std::string line = std::string("@PJL SET BINDINGSHIFT=") + c.shift + "\r\n";
         EXPECT_NE(job.find(line), std::string::npos) << line << "in\n" << job;
@@ -374,7 +372,7 @@ TEST_F(LayoutFinishingJob, ABindingShiftIsHeldBelowHalfThePrintablePage) {
 TEST_F(LayoutFinishingJob, TheBindingListShowsTheBindingInEveryOrientation) {
   for (const char16_t* printer : kPrinters) {
     for (const bool landscape : {false, true}) {
-      SCOPED_TRACE(Name(printer) + (landscape ? " landscape" : " portrait"));
+      SCOPED_TRACE(testing::NarrowText(printer) + (landscape ? " landscape" : " portrait"));
       std::vector<Step> steps;
       if (landscape) steps.push_back({kPaper, {ui::Click(kLandscape)}});
       steps.push_back({kBinding, {ui::Click(kDuplex), ui::Select(kBinding, 2)}});

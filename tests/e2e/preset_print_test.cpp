@@ -64,10 +64,6 @@ UiAction PickAndClose(const char16_t* preset) {
   });
 }
 
-std::string Narrow(const char16_t* text) {
-  return std::string(text, text + std::char_traits<char16_t>::length(text));
-}
-
 void ExpectJobStart(const std::string& job_start, std::initializer_list<const char*> commands) {
   ASSERT_FALSE(job_start.empty());
   for (const char* command : commands)
@@ -78,7 +74,7 @@ void ExpectJobStart(const std::string& job_start, std::initializer_list<const ch
 // portrait and one copy, and "My A3" picked again.
 TEST_F(PresetToPrinter, ASavedPresetPrintsWithItsPaperOrientationAndCopies) {
   for (const char16_t* printer : Printers()) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     const std::vector<BYTE> devmode = RunSheet(
         printer, {SetBasics(u"A3", u"3", kLandscape,
                             {ui::Call([](HWND sheet) { ASSERT_TRUE(testing::ShowPageWith(sheet, kSavePreset)); }),
@@ -100,7 +96,7 @@ TEST_F(PresetToPrinter, ASavedPresetPrintsWithItsPaperOrientationAndCopies) {
 // The package's "Landscape" preset prints landscape on A4, one copy, whatever the sheet showed.
 TEST_F(PresetToPrinter, ThePackagesLandscapePresetPrintsLandscape) {
   for (const char16_t* printer : Printers()) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     const std::vector<BYTE> devmode = RunSheet(printer, {SetBasics(u"A5", u"2", kPortrait, {PickAndClose(u"Landscape")})});
     EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(devmode.data())->dmOrientation, DMORIENT_LANDSCAPE);
     ExpectJobStart(PrintJobStart(devmode, u"Landscape", printer),

@@ -41,8 +41,6 @@ std::vector<UiAction> Then(std::vector<UiAction> first, const std::vector<UiActi
   return first;
 }
 
-std::string Narrow(const char16_t* text) { return testing::NarrowText(text); }
-
 // The "@PJL SET" lines of a job-start text, in their order.
 std::vector<std::string> SetLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -105,7 +103,7 @@ class SettingPaths : public testing::SheetPrinter {
     const std::vector<std::u16string> entries = ListEntries(printer, combo);
     for (size_t i = 0; i < entries.size(); ++i)
       if (entries[i] == text) return static_cast<int>(i);
-    ADD_FAILURE() << Narrow(text.c_str()) << " is not offered by " << combo;
+    ADD_FAILURE() << testing::NarrowText(text.c_str()) << " is not offered by " << combo;
     return -1;
   }
 };
@@ -116,7 +114,7 @@ TEST_F(SettingPaths, CollateUntickedInPrintingPreferencesPrintsUncollated) {
   const std::vector<UiAction> untick{Show(kCopies), ui::Type(kCopies, u"3"), Show(kCollate), ui::Check(kCollate, 0),
                                      ui::Click(IDOK)};
   for (const char16_t* printer : Printers()) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     const std::vector<BYTE> application = ConfirmedSheet(printer, untick);
     EXPECT_EQ(Public(application).dmCollate, DMCOLLATE_FALSE);
     const std::vector<std::string> by_application = SetLines(PrintJobStart(application, u"Paths", printer));
@@ -137,7 +135,7 @@ TEST_F(SettingPaths, AnApplicationsCollateChoiceIsWhatTheSheetShowsAndPrints) {
   } cases[] = {{kWithPresets, DMCOLLATE_FALSE, BST_CHECKED, "@PJL SET COLLATE=OFF"},
                {kSecondPrinter, DMCOLLATE_TRUE, BST_UNCHECKED, "@PJL SET COLLATE=SORT"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(Narrow(c.printer) + " dmCollate " + std::to_string(c.asked));
+    SCOPED_TRACE(testing::NarrowText(c.printer) + " dmCollate " + std::to_string(c.asked));
     std::vector<BYTE> asked = ConfirmedSheet(c.printer, {Show(kCopies), ui::Type(kCopies, u"3"), Show(kCollate),
                                                          ui::Check(kCollate, c.box_before), ui::Click(IDOK)});
     auto* fields = reinterpret_cast<DEVMODEW*>(asked.data());
@@ -164,7 +162,7 @@ TEST_F(SettingPaths, AnApplicationsCollateChoiceIsWhatTheSheetShowsAndPrints) {
 TEST_F(SettingPaths, ASettingsFileLoadsAsTheSettingsWereMadeByHand) {
   int files = 0;
   for (const char16_t* printer : Printers()) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     // The Basic page's paper, source, orientation and copies, then the print mode, the sides and
     // the collation on their pages.
     std::vector<UiAction> set{Show(kCopies), ui::Select(kPaper, EntryOf(printer, kPaper, u"A5")),
@@ -196,7 +194,7 @@ TEST_F(SettingPaths, ThePresetsPagesListAppliesAPresetAsTheBasicPagesListDoes) {
   } cases[] = {{kWithPresets, u"Landscape", "@PJL SET ORIENTATION=LANDSCAPE"},
                {kSecondPrinter, u"Two-sided", "@PJL SET DUPLEX=ON"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(Narrow(c.printer) + " " + Narrow(c.preset));
+    SCOPED_TRACE(testing::NarrowText(c.printer) + " " + testing::NarrowText(c.preset));
     // The icon list holds the presets in the order the Basic page's list names them.
     const int row = EntryOf(c.printer, kPresetCombo, c.preset);
     const std::vector<BYTE> basic =
@@ -216,7 +214,7 @@ TEST_F(SettingPaths, ThePresetsPagesListAppliesAPresetAsTheBasicPagesListDoes) {
 // before it stay.
 TEST_F(SettingPaths, ThePresetsPageChangesOnlyTheSettingItChanges) {
   for (const char16_t* printer : Printers()) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     const std::vector<UiAction> before{Show(kCopies),           ui::Type(kCopies, u"3"), Show(kTwoSided),
                                        ui::Check(kTwoSided, 1), Show(kCollate),          ui::Check(kCollate, 0)};
     const struct {
@@ -251,7 +249,7 @@ TEST_F(SettingPaths, ADialogConfirmedUnchangedLeavesTheFontAsItWas) {
   } cases[] = {{"watermark", kWatermark, kWatermarkEdit}, {"copy guard", kCopyGuard, kCopyGuardSettings}};
   for (const char16_t* printer : Printers()) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(Narrow(printer) + " " + c.what);
+      SCOPED_TRACE(testing::NarrowText(printer) + " " + c.what);
       const std::vector<std::string> by_box = SetLines(
           PrintJobStart(ConfirmedSheet(printer, {Show(c.box), ui::Check(c.box, 1), ui::Click(IDOK)}), u"Paths", printer));
       const std::vector<std::string> by_dialog = SetLines(PrintJobStart(
@@ -267,7 +265,7 @@ TEST_F(SettingPaths, ADialogConfirmedUnchangedLeavesTheFontAsItWas) {
 TEST_F(SettingPaths, ThePresetListsNameThePresetsAndShowNoneForLoadedSettings) {
   int files = 0;
   for (const char16_t* printer : Printers()) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     const std::u16string path = std::u16string(kFolder) + u"\\n" + static_cast<char16_t>(u'a' + files++) + u".zst";
     ConfirmedSheet(printer, Then({Show(kCopies), ui::Click(kLandscape)}, Then(SettingsFile(kSaveSettings, path), {ui::Click(IDOK)})));
     struct Shown {
@@ -315,7 +313,7 @@ TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsAsLoadedBackFromAFile) {
   const char16_t* second = AddSecondModel();
   int files = 0;
   for (const char16_t* printer : {testing::kSamplePrinter, second}) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     const std::vector<UiAction> set{Show(kWatermark), ui::Check(kWatermark, 1)};
     const std::vector<std::string> by_hand =
         SetLines(PrintJobStart(ConfirmedSheet(printer, Then(set, {ui::Click(IDOK)})), u"Paths", printer));
@@ -331,7 +329,7 @@ TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsAsLoadedBackFromAFile) {
 TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsTheFaceItsDialogShows) {
   const char16_t* second = AddSecondModel();
   for (const char16_t* printer : {testing::kSamplePrinter, second}) {
-    SCOPED_TRACE(Narrow(printer));
+    SCOPED_TRACE(testing::NarrowText(printer));
     std::u16string shown;
     ConfirmedSheet(printer, {Show(kWatermark), ui::Check(kWatermark, 1), ui::Click(kNewTextWatermark),
                              ui::Call([&](HWND dialog) {
@@ -344,7 +342,7 @@ TEST_F(BarePrinters, AWatermarkWithoutAStoredEntryPrintsTheFaceItsDialogShows) {
     ASSERT_FALSE(shown.empty());
     const std::vector<std::string> by_box = SetLines(PrintJobStart(
         ConfirmedSheet(printer, {Show(kWatermark), ui::Check(kWatermark, 1), ui::Click(IDOK)}), u"Paths", printer));
-    EXPECT_TRUE(HasLine(by_box, "@PJL SET WMKFONT = \"" + Narrow(shown.c_str()) + "\" ")) << Narrow(shown.c_str());
+    EXPECT_TRUE(HasLine(by_box, "@PJL SET WMKFONT = \"" + testing::NarrowText(shown.c_str()) + "\" ")) << testing::NarrowText(shown.c_str());
   }
 }
 

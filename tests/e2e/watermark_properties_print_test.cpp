@@ -28,8 +28,6 @@ std::string Line(const std::string& keyword, const std::string& value) {
   return "@PJL SET " + keyword + " = " + value + " \r\n";
 }
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 // A bitmap file of one pixel, as the picture dialog takes it.
 std::vector<char> OnePixelBitmap() {
   std::vector<char> out(14 + 40 + 4, 0);
@@ -81,7 +79,7 @@ class WatermarkPropertiesToPrinter : public testing::SheetPrinter {
     EXPECT_EQ(DocumentPropertiesW(nullptr, handle, name, reinterpret_cast<PDEVMODEW>(out.data()), nullptr,
                                   DM_IN_PROMPT | DM_OUT_BUFFER),
               IDOK);
-    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << Narrow(error);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << testing::NarrowText(error);
     return PrintJobStart(out, u"Watermarked", printer);
   }
 };
@@ -91,7 +89,7 @@ int RowOf(HWND page, const std::u16string& entry) {
   const auto rows = testing::ComboEntries(GetDlgItem(page, kList));
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i] == entry) return static_cast<int>(i);
-  ADD_FAILURE() << "no watermark entry " << Narrow(entry);
+  ADD_FAILURE() << "no watermark entry " << testing::NarrowText(entry);
   return 0;
 }
 
@@ -113,7 +111,7 @@ DialogScript PickLast(int list) {
     const LRESULT count = SendMessageW(GetDlgItem(dialog, list), CB_GETCOUNT, 0, 0);
     char16_t text[260] = {};
     SendMessageW(GetDlgItem(dialog, list), CB_GETLBTEXT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(text));
-    named = Narrow(text);
+    named = testing::NarrowText(text);
     return Actions{ui::Select(list, static_cast<int>(count - 1))};
   };
 }
@@ -179,7 +177,7 @@ TEST_F(WatermarkPropertiesToPrinter, EachPropertyOfTheEntryPrintedHasItsLine) {
     const std::string unmarked = RunAndPrint(printer, [](HWND) { return Actions{ui::Click(IDOK)}; });
     for (const Step& step : steps) {
       if (step.colour_only && std::u16string(printer) != kSecondPrinter) continue;
-      SCOPED_TRACE(Narrow(printer) + ": " + step.what);
+      SCOPED_TRACE(testing::NarrowText(printer) + ": " + step.what);
       std::string named;
       const std::string job = RunAndPrint(printer, [&](HWND page) {
         Actions actions;
@@ -241,7 +239,7 @@ TEST_F(WatermarkPropertiesToPrinter, EachCopyGuardSettingHasItsLine) {
     EXPECT_EQ(unguarded.find("COPYPROTECT"), std::string::npos);
     for (const Step& step : steps) {
       if (step.colour_only && !colour) continue;
-      SCOPED_TRACE(Narrow(printer) + ": " + step.what);
+      SCOPED_TRACE(testing::NarrowText(printer) + ": " + step.what);
       std::string named;
       const std::string job = RunAndPrint(printer, [&](HWND) {
         return Actions{ui::Check(kCopyGuard, BST_CHECKED), ui::Click(kCopyGuardSettings),

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/narrow_text.h"
 #include "ui_library.h"
 #include "winsim/user_script.h"
 #include "winsim/win32.h"
@@ -52,12 +53,6 @@ inline std::vector<std::u16string> BoxEntries(HWND box, UINT count_message, UINT
     SendMessageW(box, text_message, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
     out.emplace_back(entry);
   }
-  return out;
-}
-// A window's text as ASCII (anything else as '?'), for messages.
-inline std::string NarrowText(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
   return out;
 }
 

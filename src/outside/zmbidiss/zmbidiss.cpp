@@ -181,8 +181,16 @@ DWORD ServerDevmode(Session* session, const char* printer, std::vector<BYTE>& de
   return 0;
 }
 
-std::string Text(const char* text) { return text ? std::string("\"") + text + "\"" : "null"; }
-std::string Text(const char16_t* text) { return text ? "\"" + Narrow(text) + "\"" : "null"; }
+// Built by appending: a literal put before a temporary string makes the compiler warn of an
+// overlapping copy that cannot happen.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+std::string Text(const char* text) { return text ? Quoted(text) : "null"; }
+std::string Text(const char16_t* text) { return text ? Quoted(Narrow(text)) : "null"; }
 std::string N(DWORD value) { return std::to_string(value); }
 
 DWORD Note(const std::string& line, DWORD answer) {

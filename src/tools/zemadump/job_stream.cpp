@@ -478,6 +478,9 @@ class StreamReader {
   }
 
   void End(uint64_t at) {
+    // A job begins with its job-start text: a stream without it (an empty file among them) is
+    // no job, however little of one it holds.
+    if (state_ == State::kStart) Problem(at, "the stream ends before its job-start text (F3): it holds no job");
     if (state_ == State::kPageHead || state_ == State::kInPage) {
       Problem(at, Format("the stream ends inside page %d", report_.pages));
     }

@@ -18,7 +18,20 @@ int main(int argc, char** argv) {
   using namespace zemadump;
   const bool quiet = argc == 3 && std::string(argv[1]) == "--check";
   const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
-  if ((argc != 2 && !quiet) || help) {
+  // What is wrong with the words, in one line before the usage. A word that reads as an option is
+  // not taken for a file's name: `--check` alone lacks its file.
+  std::string wrong;
+  if (argc == 1) {
+    wrong = "no file named";
+  } else if (argc == 2 && !help && argv[1][0] == '-') {
+    wrong = std::string(argv[1]) == "--check" ? "--check needs the file to check" : "no option " + std::string(argv[1]);
+  } else if (argc == 3 && !quiet) {
+    wrong = "no option " + std::string(argv[1]);
+  } else if (argc > 3) {
+    wrong = "one file at a time";
+  }
+  if (!wrong.empty() || help) {
+    if (!wrong.empty()) std::fprintf(stderr, "zemadump: %s\n", wrong.c_str());
     // Asked for, the usage goes to standard output and is no failure.
     std::fprintf(help ? stdout : stderr, "usage: zemadump [--check] FILE.zjs\n"
                                          "       zemadump --help\n"

@@ -124,9 +124,17 @@ bool BindFrame(HMODULE module, Exports& api) {
 std::uint32_t OpenHandle(const Exports& api, const std::string& name, std::int32_t* level) {
   const std::string printer = Ansi(name);
   *level = api.check(printer.c_str());
+  // Enable answers 0 with no last error of its own (there is no handle to keep one): the Windows
+  // error its opening of the printer left says why.
+  SetLastError(ERROR_SUCCESS);
   const std::uint32_t handle = api.enable(printer.c_str());
   if (handle == 0) {
-    std::fprintf(stderr, "zemahost: ZEMADrvEnable refused the printer\n");
+    const DWORD error = GetLastError();
+    if (error == ERROR_INVALID_PRINTER_NAME)
+      std::fprintf(stderr, "zemahost: printer \"%s\" not found (%s)\n", name.c_str(), ErrorText(error).c_str());
+    else
+      std::fprintf(stderr, "zemahost: ZEMADrvEnable refused printer \"%s\" (%s)\n", name.c_str(),
+                   error ? ErrorText(error).c_str() : "no Windows error given");
     return 0;
   }
   const CallerInfo info{sizeof(CallerInfo), *level};
@@ -314,6 +322,9 @@ void ShowRecord(const std::vector<std::uint8_t>& record) {
   if (record.size() % 16 != 0) std::printf("\n");
 }
 
+// No status record is larger (the largest, of the settings file and the preset, is 824 bytes).
+constexpr std::size_t kLargestStatusRecord = 4096;
+
 // A status the API did not answer: the status, what the call answered and the handle's last
 // error, so a refusal is told rather than ending the tool without a word.
 int StatusRefused(const Exports& api, std::uint32_t handle, std::uint32_t number, const char* call,
@@ -331,10 +342,17 @@ int StatusRefused(const Exports& api, std::uint32_t handle, std::uint32_t number
 int RunStatus(const Exports& api, std::uint32_t handle, bool set, std::uint32_t number,
               const std::vector<std::uint8_t>& input) {
   const std::int32_t size = api.get_status(handle, number, nullptr, 0);
-  if (size <= 0) return StatusRefused(api, handle, number, "size", size);
-  std::vector<std::uint8_t> record(static_cast<std::size_t>(size), 0);
+  if (size <= 0 && !set) return StatusRefused(api, handle, number, "size", size);
+  // A status whose size no get answers (a row without a get, such as 36) is still set, as an
+  // application sets it: with the record the file gives, zeros after it, so the set answers for
+  // itself (error 100 for a row without a set) and reads no byte past what it was given.
+  const bool sized = size > 0;
+  std::vector<std::uint8_t> record(sized ? static_cast<std::size_t>(size) : kLargestStatusRecord, 0);
   if (input.size() > record.size()) {
-    std::fprintf(stderr, "zemahost: the record of status %u is %d bytes, the file is longer\n", number, size);
+    if (sized)
+      std::fprintf(stderr, "zemahost: the record of status %u is %d bytes, the file is longer\n", number, size);
+    else
+      std::fprintf(stderr, "zemahost: the file is longer than any status record (%zu bytes)\n", record.size());
     return 1;
   }
   std::copy(input.begin(), input.end(), record.begin());
@@ -353,6 +371,10 @@ int RunStatus(const Exports& api, std::uint32_t handle, bool set, std::uint32_t 
     if (changed[(n - 1) / 8] & (0x80 >> ((n - 1) % 8))) std::printf(" %u", n);
   std::printf("\n");
   if (result < 0) return 1;
+  if (!sized) {
+    std::printf("status %u has no get: the set is not read back\n", number);
+    return 0;
+  }
   // The set changed the handle's working settings only: read back while the handle is open.
   const std::int32_t got = api.get_status(handle, number, record.data(), 0);
   if (got != size) return StatusRefused(api, handle, number, "get after the set", got);
@@ -554,9 +576,10 @@ int ApiCaps(const Args& args) {
   int result = 1;
   if (BindFrame(module, api) && Bind(module, "ZEMADrvGetCaps", api.get_caps)) {
     std::int32_t level = 0;
+    // The level is the printer's: a printer the API could not open has none to print.
     const std::uint32_t handle = OpenHandle(api, args[0], &level);
-    std::printf("printer \"%s\": API level %d\n", args[0].c_str(), level);
     if (handle != 0) {
+      std::printf("printer \"%s\": API level %d\n", args[0].c_str(), level);
       for (std::uint32_t number : numbers) {
         if (number == 0) {
           ShowStatusBits(api, handle);

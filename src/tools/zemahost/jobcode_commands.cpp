@@ -2,6 +2,7 @@
 // set or deleted through a session of the library, bound and checked as the driver binds it. A
 // secret field (user code, passwords, authentication texts) is listed as set or not set, never
 // shown.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,9 +60,50 @@ const FieldName* FindField(const std::string& text) {
   return nullptr;
 }
 
+// An error of the job-code library in words: its own codes by what it means by them, the Windows
+// errors it passes on by the system's text.
+std::string JobCodeErrorText(DWORD error) {
+  if (error == jc::kUnknownField) return "error 0x20000001: the job-code library does not know the field";
+  return ErrorText(error);
+}
+
 int Fail(const char* what, DWORD error) {
-  std::fprintf(stderr, "zemahost: %s (%s)\n", what, ErrorText(error).c_str());
+  std::fprintf(stderr, "zemahost: %s (%s)\n", what, JobCodeErrorText(error).c_str());
   return 1;
+}
+
+constexpr char kJobCodeForm[] = "usage: zemahost jobcode PRINTER list | set FIELD VALUE | delete FIELD\n";
+
+// Words that do not read: what is wrong in a line, the command's form, and exit status 2.
+int JobCodeUsage(const std::string& why) {
+  std::fprintf(stderr, "zemahost: jobcode: %s\n%s", why.c_str(), kJobCodeForm);
+  return 2;
+}
+
+// A number field's value as typed: decimal, or hexadecimal with 0x.
+bool ParseValue(const std::string& text, DWORD* number) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
+  if (text.empty() || text[0] == '-' || *end != '\0' || value > 0xFFFFFFFFull) return false;
+  if (number) *number = static_cast<DWORD>(value);
+  return true;
+}
+
+// What is wrong with the words after the printer, before the library is bound; empty when they read.
+std::string WordsProblem(const Args& args) {
+  const std::string& verb = args[1];
+  const size_t words = verb == "list" ? 0 : verb == "delete" ? 1 : verb == "set" ? 2 : SIZE_MAX;
+  if (words == SIZE_MAX) return "no verb \"" + verb + "\" (list, set or delete)";
+  if (args.size() - 2 != words)
+    return verb + (words == 0 ? " takes no further words" : words == 1 ? " takes one FIELD" : " takes FIELD VALUE");
+  if (words > 0 && !FindField(args[2])) {
+    std::string names;
+    for (const FieldName& row : kFields) names += std::string(names.empty() ? "" : ", ") + row.name;
+    return "no field \"" + args[2] + "\" (a number or one of " + names + ")";
+  }
+  if (words == 2 && FindField(args[2])->number && !ParseValue(args[3], nullptr))
+    return std::string(FindField(args[2])->name) + " takes a number, not \"" + args[3] + "\"";
+  return {};
 }
 
 // A bound library with a session on one printer, released at the end.
@@ -138,7 +180,8 @@ DWORD Show(const Session& session, const FieldName& row, std::string* shown) {
 }  // namespace
 
 int JobCode(const Args& args) {
-  if (args.size() < 2) return Fail("jobcode PRINTER list | set FIELD VALUE | delete FIELD", ERROR_INVALID_PARAMETER);
+  if (args.size() < 2) return JobCodeUsage(args.empty() ? "a printer and a verb are needed" : "a verb is needed");
+  if (const std::string problem = WordsProblem(args); !problem.empty()) return JobCodeUsage(problem);
   Session session;
   if (const DWORD opened = session.Open(Wide(args[0])))
     return Fail("the job-code library of the driver folder does not open a session for the printer", opened);
@@ -149,7 +192,8 @@ int JobCode(const Args& args) {
       std::string shown;
       if (const DWORD error = Show(session, row, &shown)) {
         std::printf("%u\t%s\tunreadable\n", row.field, row.name);
-        std::fprintf(stderr, "zemahost: jobcode: the store of %s could not be read (%s)\n", row.name, ErrorText(error).c_str());
+        std::fprintf(stderr, "zemahost: jobcode: the store of %s could not be read (%s)\n", row.name,
+                     JobCodeErrorText(error).c_str());
         failed = 1;
         continue;
       }
@@ -157,34 +201,28 @@ int JobCode(const Args& args) {
     }
     return failed;
   }
-  const FieldName* row = args.size() > 2 ? FindField(args[2]) : nullptr;
-  if (!row) return Fail("jobcode: unknown field", jc::kUnknownField);
-  if (verb == "delete" && args.size() == 3) {
+  const FieldName* row = FindField(args[2]);
+  if (verb == "delete") {
     if (const DWORD error = session.table().delete_field(session.handle(), row->field)) return Fail("delete", error);
     std::printf("%s deleted\n", row->name);
     return 0;
   }
-  if (verb == "set" && args.size() == 4) {
-    DWORD error = 0;
-    if (row->number) {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(args[3].c_str(), &end, 0);
-      if (args[3].empty() || *end != '\0' || value > 0xFFFFFFFFul) return Fail("set: not a number", ERROR_INVALID_DATA);
-      const DWORD number = static_cast<DWORD>(value);
-      error = session.table().set_field(session.handle(), row->field, jc::kValueNumber, &number, sizeof number);
-    } else {
-      const std::u16string text = Wide(args[3]);
-      error = session.table().set_field(session.handle(), row->field, jc::kValueText, text.c_str(),
-                                        static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
-    }
-    if (error) return Fail("set", error);
-    if (zema::JobCodeFieldIsSecret(row->field))
-      std::printf("%s set (a secret: %s)\n", row->name, row->kept ? row->kept : "the job-code library keeps it");
-    else
-      std::printf("%s set\n", row->name);
-    return 0;
+  DWORD error = 0;
+  if (row->number) {
+    DWORD number = 0;
+    ParseValue(args[3], &number);
+    error = session.table().set_field(session.handle(), row->field, jc::kValueNumber, &number, sizeof number);
+  } else {
+    const std::u16string text = Wide(args[3]);
+    error = session.table().set_field(session.handle(), row->field, jc::kValueText, text.c_str(),
+                                      static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
   }
-  return Fail("jobcode PRINTER list | set FIELD VALUE | delete FIELD", ERROR_INVALID_PARAMETER);
+  if (error) return Fail("set", error);
+  if (zema::JobCodeFieldIsSecret(row->field))
+    std::printf("%s set (a secret: %s)\n", row->name, row->kept ? row->kept : "the job-code library keeps it");
+  else
+    std::printf("%s set\n", row->name);
+  return 0;
 }
 
 }  // namespace zemahost

@@ -1,5 +1,6 @@
 // zemahost: the print subsystem in miniature. It makes a machine and acts on it as the
 // spooler, GDI or an application would.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,19 +85,96 @@ int Usage(bool asked = false) {
   return asked ? 0 : 2;
 }
 
+// A command line that does not read: one line that names the word that is wrong or missing, and
+// where the list of commands is, rather than the whole list with the mistake left to find.
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "zemahost: %s\n(zemahost --help lists the commands)\n", why.c_str());
+  return 2;
+}
+
+// The commands: a group that takes a verb (`printer list`) names its verbs with the most words each
+// takes after it; the others (`settings PRINTER ...`) take a printer and check their own words.
+struct Verb {
+  const char* name;
+  size_t most_words;
+};
+struct Group {
+  const char* name;
+  std::vector<Verb> verbs;  // empty: the group takes a printer name first
+};
+const std::vector<Group>& Groups() {
+  static const std::vector<Group> groups = {
+      {"machine", {{"init", 2}, {"show", 0}, {"user", 2}, {"print-server", 2}}},
+      {"driver", {{"copy", 0}, {"install", 2}}},
+      {"model", {{"load", 1}}},
+      {"printer", {{"add", 2}, {"rename", 2}, {"list", 0}, {"data", 1}}},
+      {"print", {}},
+      {"api", {}},
+      {"settings", {}},
+      {"caps", {}},
+      {"jobcode", {}},
+      {"install-ini", {}},
+      {"device", {}},
+  };
+  return groups;
+}
+
+std::string Listed(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  return text;
+}
+
+// What is wrong with the command's words, before anything acts; empty when they name a command.
+std::string CommandProblem(const std::vector<std::string>& args) {
+  const auto& groups = Groups();
+  const auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return args[0] == g.name; });
+  if (group == groups.end()) {
+    std::vector<std::string> names;
+    for (const Group& g : groups) names.push_back(g.name);
+    return "no command \"" + args[0] + "\" (the commands: " + Listed(names) + ")";
+  }
+  if (group->verbs.empty()) {
+    if (args.size() < 2) return args[0] + " needs a printer name";
+    if (args[0] == "api") {
+      static const std::vector<std::string> kApiVerbs = {"caps", "resolve", "devmode", "status"};
+      if (args.size() < 3) return "api " + args[1] + " needs a verb: " + Listed(kApiVerbs);
+      if (std::find(kApiVerbs.begin(), kApiVerbs.end(), args[2]) == kApiVerbs.end())
+        return "api has no verb \"" + args[2] + "\" (" + Listed(kApiVerbs) + ")";
+    }
+    return {};
+  }
+  std::vector<std::string> names;
+  for (const Verb& v : group->verbs) names.push_back(v.name);
+  if (args.size() < 2) return args[0] + " needs a verb: " + Listed(names);
+  const auto verb =
+      std::find_if(group->verbs.begin(), group->verbs.end(), [&](const Verb& v) { return args[1] == v.name; });
+  if (verb == group->verbs.end()) return args[0] + " has no verb \"" + args[1] + "\" (" + Listed(names) + ")";
+  if (args.size() - 2 > verb->most_words)
+    return args[0] + " " + args[1] + " takes " +
+           (verb->most_words == 0 ? std::string("no further words")
+                                  : "at most " + std::to_string(verb->most_words) + " further word" +
+                                        (verb->most_words == 1 ? "" : "s")) +
+           ": \"" + args[2 + verb->most_words] + "\" is one too many";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::filesystem::path root;
-  if (args.size() >= 2 && args[0] == "--root") {
+  if (!args.empty() && args[0] == "--root") {
+    if (args.size() < 2) return Refuse("--root needs the folder of a machine");
     root = std::filesystem::absolute(args[1]);
     args.erase(args.begin(), args.begin() + 2);
   } else if (const char* env = std::getenv("WINSIM_ROOT")) {
     root = env;
   }
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return Usage(true);
-  if (args.size() < 2 || root.empty()) return Usage();
+  if (args.empty()) return Usage();
+  if (const std::string problem = CommandProblem(args); !problem.empty()) return Refuse(problem);
+  if (root.empty()) return Refuse("no machine named: give --root DIR, or set WINSIM_ROOT");
   const std::string group = args[0], verb = args[1];
   zemahost::Args rest(args.begin() + 2, args.end());
   const bool print = group == "print";

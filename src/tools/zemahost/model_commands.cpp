@@ -53,8 +53,15 @@ int ModelLoad(const Args& args) {
     std::fprintf(stderr, "zemahost: %s names no model description\n", args[0].c_str());
     return 1;
   }
+  // The file the person named is looked for first: the model description it names is the
+  // person's concern only once the data file is there.
+  if (GetFileAttributesW(data_file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::fprintf(stderr, "zemahost: %s not found (%s)\n", args[0].c_str(), ErrorText(GetLastError()).c_str());
+    return 1;
+  }
   if (GetFileAttributesW(source->c_str()) == INVALID_FILE_ATTRIBUTES) {
-    std::fprintf(stderr, "zemahost: %s not found\n", Narrow(*source).c_str());
+    std::fprintf(stderr, "zemahost: %s, the model description %s names, not found (%s)\n", Narrow(*source).c_str(),
+                 args[0].c_str(), ErrorText(GetLastError()).c_str());
     return 1;
   }
   zema::ModelParseReport report;

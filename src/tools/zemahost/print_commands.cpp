@@ -1,7 +1,11 @@
 // Printing as an application does: a device context on the printer with the user's printing
 // preferences (else the printer's own settings) or a devmode the person passes, a document of test
 // pages drawn through GDI, and the job stream that the spooler-side library keeps for the job.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -192,6 +196,40 @@ std::filesystem::path JobFile(int job) {
   return std::filesystem::path(winsim::MachineRoot()) / "spooler" / "jobs" / (std::to_string(job) + ".zjs");
 }
 
+// Copies the job stream to the host file `to` as a shell redirection would write it (a device such
+// as /dev/full or a pipe included): empty when done, else why not, in the system's words for what
+// failed (a full disk, a folder in the way, a folder that is not there).
+std::string CopyOut(const std::filesystem::path& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return "the job stream cannot be read: " + std::string(std::strerror(errno));
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    const int cause = errno;
+    close(in);
+    return cause == EISDIR ? "it is a folder" : std::strerror(cause);
+  }
+  int cause = 0;
+  std::vector<char> chunk(1 << 16);
+  for (;;) {
+    const ssize_t got = read(in, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) cause = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < got && cause == 0;) {
+      const ssize_t wrote = write(out, chunk.data() + done, static_cast<size_t>(got - done));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) cause = wrote < 0 ? errno : EIO;
+      else done += wrote;
+    }
+    if (cause) break;
+  }
+  close(in);
+  if (close(out) != 0 && cause == 0) cause = errno;
+  return cause ? std::strerror(cause) : "";
+}
+
 }  // namespace
 
 // The devmode GetPrinterW `level` holds for the printer: 9 the current user's printing
@@ -291,9 +329,8 @@ int PrintDocument(const Args& args) {
               static_cast<std::uintmax_t>(std::filesystem::file_size(file, error)), job, options.raster ? "raster" : "vector",
               options.pages, options.pages == 1 ? "" : "s");
   if (!options.output.empty()) {
-    std::filesystem::copy_file(file, options.output, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-      std::fprintf(stderr, "zemahost: cannot write %s: %s\n", options.output.c_str(), error.message().c_str());
+    if (const std::string why = CopyOut(file, options.output); !why.empty()) {
+      std::fprintf(stderr, "zemahost: cannot write %s: %s\n", options.output.c_str(), why.c_str());
       return 1;
     }
     std::printf("copied to %s\n", options.output.c_str());

@@ -189,14 +189,25 @@ bool InitialisedByDriver(const std::u16string& name) {
   return initialised;
 }
 
+namespace {
+
+// Arguments that do not read: the command's own form, and exit status 2.
+int PrinterUsage(const char* form) {
+  std::fprintf(stderr, "usage: zemahost %s\n", form);
+  return 2;
+}
+
+}  // namespace
+
 int PrinterAdd(const Args& args) {
-  if (args.empty()) return CallFailed("printer add without a name", ERROR_INVALID_PARAMETER);
+  constexpr char kForm[] = "printer add NAME [DRIVER]\n       zemahost printer add \\\\SERVER\\NAME [DRIVER]";
+  if (args.empty() || args[0].empty()) return PrinterUsage(kForm);
   std::u16string full = Wide(args[0]);
   std::u16string driver = Wide(args.size() > 1 ? args[1] : kDefaultDriver);
   std::u16string server, name = full;
   if (full.rfind(u"\\\\", 0) == 0) {
     auto slash = full.find(u'\\', 2);
-    if (slash == std::u16string::npos) return CallFailed("printer add: \\\\SERVER\\NAME", ERROR_INVALID_PRINTER_NAME);
+    if (slash == std::u16string::npos || slash + 1 == full.size() || slash == 2) return PrinterUsage(kForm);
     server = full.substr(0, slash);
     name = full.substr(slash + 1);
   }
@@ -235,7 +246,7 @@ int PrinterAdd(const Args& args) {
 }
 
 int PrinterRename(const Args& args) {
-  if (args.size() != 2) return CallFailed("printer rename: OLD NEW", ERROR_INVALID_PARAMETER);
+  if (args.size() != 2) return PrinterUsage("printer rename OLD NEW");
   std::u16string old_name = Wide(args[0]), new_name = Wide(args[1]);
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -289,7 +300,7 @@ int PrinterList() {
 }
 
 int PrinterData(const Args& args) {
-  if (args.empty()) return CallFailed("printer data without a name", ERROR_INVALID_PARAMETER);
+  if (args.size() != 1) return PrinterUsage("printer data NAME");
   std::u16string name = Wide(args[0]);
   HANDLE h = nullptr;
   if (!OpenPrinterW(name.data(), &h, nullptr)) return CallFailed("OpenPrinterW", GetLastError());

@@ -218,9 +218,17 @@ int SettingsSheet(const Args& args) {
     ExportActions(options.export_file, before_close);
   }
   if (!ReadScript(options.script, {ScriptTarget::kSheet, options.png_dir, before_close}, actions)) return 1;
+  // The pictures' folder is made before the sheet opens: one that cannot be made costs no run.
   if (!options.png_dir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.png_dir, error);
+    if (!error && !std::filesystem::is_directory(options.png_dir))
+      error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+      std::fprintf(stderr, "zemahost: cannot make the folder %s for the pictures (%s)\n", options.png_dir.c_str(),
+                   error.message().c_str());
+      return 1;
+    }
   }
   std::u16string name = Wide(options.printer);
   HANDLE printer = nullptr;

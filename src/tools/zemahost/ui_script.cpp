@@ -3,8 +3,10 @@
 // of what is in front, and reports each action that could not be done with its line.
 #include "ui_script.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <set>
@@ -67,11 +69,23 @@ HWND& MainSheet() {
   return sheet;
 }
 
+// The pictures that could not be saved. A picture asked for and not saved fails the script: it
+// stops there, and the sheet ends as Cancel ends it, so nothing is stored by a run that failed.
+std::vector<std::string>& PictureErrors() {
+  static std::vector<std::string> errors;
+  return errors;
+}
+
 void SavePng(HWND window, const std::string& file, const std::string& what) {
-  if (winsim::testing::SaveWindowPng(window, file))
+  errno = 0;
+  if (winsim::testing::SaveWindowPng(window, file)) {
     std::printf("%s: %s\n", what.c_str(), file.c_str());
-  else
-    std::fprintf(stderr, "zemahost: cannot save %s\n", file.c_str());
+    return;
+  }
+  const int cause = errno;
+  PictureErrors().push_back(file);
+  std::fprintf(stderr, "zemahost: cannot save %s%s%s%s\n", file.c_str(), cause ? " (" : "",
+               cause ? std::strerror(cause) : "", cause ? ")" : "");
 }
 
 // A dialog in front of the sheet is saved as "dialog-NN-<title>.png", numbered in the order shown;
@@ -99,6 +113,7 @@ void SaveDialogPicture(HWND dialog, const std::string& folder) {
     std::snprintf(name, sizeof name, "dialog-%02d-%s-page-%02zu-%s.png", shown, FilePart(title).c_str(), i + 1,
                   FilePart(pages[i]).c_str());
     SavePng(dialog, folder + "/" + name, "dialog \"" + caption + "\" page " + Narrow(pages[i]));
+    if (!PictureErrors().empty()) break;
   }
   SendMessageW(dialog, PSM_SETCURSEL, static_cast<WPARAM>(front >= 0 ? front : 0), 0);
 }
@@ -173,11 +188,8 @@ UiAction SavePictures(const std::string& folder) {
       RunPostedMessages();
       char name[160];
       std::snprintf(name, sizeof name, "page-%02zu-%s.png", i + 1, FilePart(titles[i]).c_str());
-      const std::string file = folder + "/" + name;
-      if (winsim::testing::SaveWindowPng(sheet, file))
-        std::printf("page %zu \"%s\": %s\n", i + 1, Narrow(titles[i]).c_str(), file.c_str());
-      else
-        std::fprintf(stderr, "zemahost: cannot save %s\n", file.c_str());
+      SavePng(sheet, folder + "/" + name, "page " + std::to_string(i + 1) + " \"" + Narrow(titles[i]) + "\"");
+      if (!PictureErrors().empty()) break;
     }
     SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(front), 0);
   });
@@ -242,7 +254,8 @@ std::set<size_t>& SelfFeeding() {
 }
 
 bool ScriptFailed() {
-  return !LineErrors().empty() || winsim::testing::UiScriptErrors().size() > ScriptFeed().errors_at_start;
+  return !LineErrors().empty() || !PictureErrors().empty() ||
+         winsim::testing::UiScriptErrors().size() > ScriptFeed().errors_at_start;
 }
 
 void FeedNext() {
@@ -430,7 +443,7 @@ void PrintMessageBoxes() {
 
 bool ReportScriptErrors(const std::string& file) {
   const bool stopped = ScriptFailed() && ScriptActionsLeft() != 0;
-  bool failed = !LineErrors().empty();
+  bool failed = !LineErrors().empty() || !PictureErrors().empty();
   for (const std::string& error : LineErrors()) std::fprintf(stderr, "zemahost: %s\n", error.c_str());
   LineErrors().clear();
   // Lines whose actions never ran: the sheet or the dialogs closed before them. After a failed
@@ -455,7 +468,10 @@ bool ReportScriptErrors(const std::string& file) {
     else
       std::fprintf(stderr, "zemahost: script: %s\n", Narrow(errors[i]).c_str());
   }
-  if (stopped)
+  if (stopped && !PictureErrors().empty())
+    std::fprintf(stderr, "zemahost: a picture could not be saved: the script stopped there; the windows it left open "
+                 "were cancelled\n");
+  else if (stopped)
     std::fprintf(stderr, "zemahost: %s: the script stopped at its failed line; the windows it left open were "
                  "cancelled\n", file.c_str());
   return failed || !errors.empty();

@@ -51,7 +51,12 @@ std::string SidText(const void* sid) {
   ULONGLONG authority = 0;
   for (int i = 2; i < 8; ++i) authority = (authority << 8) | bytes[i];
   std::string text = "S-1-" + std::to_string(authority);
-  for (BYTE i = 0; i < bytes[1]; ++i) text += "-" + std::to_string(SubAuthority(bytes, i));
+  // Appended piece by piece: a literal put before a temporary string makes the compiler warn of
+  // an overlapping copy that cannot happen.
+  for (BYTE i = 0; i < bytes[1]; ++i) {
+    text += '-';
+    text += std::to_string(SubAuthority(bytes, i));
+  }
   return text;
 }
 

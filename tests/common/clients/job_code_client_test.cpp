@@ -13,6 +13,7 @@
 #include "library/attach.h"
 #include "storage/printer_data.h"
 #include "winsim/user_script.h"
+#include "../narrow_text.h"
 
 namespace zema::testing {
 // Named for this file: the test files of a program are compiled together.
@@ -44,8 +45,6 @@ const FieldCase kFields[] = {
     {11, item::wdmAuthenticationNetworkKey, u"Nk-55rT-key", true},
 };
 
-std::string Ascii(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
-
 class JobCodeClient : public JobCodeTest {
  protected:
   void SetAll(DriverContext* context) {
@@ -55,7 +54,7 @@ class JobCodeClient : public JobCodeTest {
   void ExpectNoSecretOnDisk(const char* after) {
     for (const FieldCase& c : kFields) {
       if (!c.secret) continue;
-      EXPECT_EQ(FilesHolding(Ascii(c.value)), std::vector<std::string>{}) << after << ": field " << c.field;
+      EXPECT_EQ(FilesHolding(NarrowText(c.value)), std::vector<std::string>{}) << after << ": field " << c.field;
     }
   }
   // A new context whose job-code items were emptied and then fetched from the library.

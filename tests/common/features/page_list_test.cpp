@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "features/chapters/page_list.h"
+#include "../narrow_text.h"
 
 namespace zema {
 namespace {
@@ -20,12 +21,6 @@ struct Case {
   int message;                            // 0 when accepted
   std::vector<std::u16string> texts = {};  // designated ranges only
 };
-
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; *text; ++text) out.push_back(static_cast<char>(*text));
-  return out;
-}
 
 TEST(PageListTest, ListsParseIntoSortedPagesOrAreRefusedWithTheirMessage) {
   const Case cases[] = {
@@ -66,7 +61,7 @@ TEST(PageListTest, ListsParseIntoSortedPagesOrAreRefusedWithTheirMessage) {
       {u"3-3", 3, 20, {3}, 0, {u"3"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Narrow(c.text) + " kind " + std::to_string(c.kind) + " capacity " + std::to_string(c.capacity));
+    SCOPED_TRACE(testing::NarrowText(c.text) + " kind " + std::to_string(c.kind) + " capacity " + std::to_string(c.capacity));
     auto list = std::make_unique<PageList>();
     int message = -1;
     const int count = ChapterParsePageList(c.text, 600, c.kind, c.capacity, list.get(), &message);
@@ -96,9 +91,9 @@ TEST(PageListTest, RangeTextsReadBackAsTheirPages) {
                 {u"a", false, 0, 0}};
   for (const Range& r : ranges) {
     int first = -1, last = -1;
-    EXPECT_EQ(ChapterRangeOfText(r.text, &first, &last), r.ok) << Narrow(r.text);
+    EXPECT_EQ(ChapterRangeOfText(r.text, &first, &last), r.ok) << testing::NarrowText(r.text);
     if (r.ok) {
-      EXPECT_EQ(std::make_pair(first, last), std::make_pair(r.first, r.last)) << Narrow(r.text);
+      EXPECT_EQ(std::make_pair(first, last), std::make_pair(r.first, r.last)) << testing::NarrowText(r.text);
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "storage/settings_file.h"
 #include "storage_fixture.h"
 #include "winsim/testing.h"
+#include "../narrow_text.h"
 
 namespace zema {
 namespace {
@@ -33,8 +34,6 @@ using testing::StorageTest;
 
 constexpr char16_t kSource[] = u"C:\\package\\set1.zsd";
 constexpr char16_t kTarget[] = u"C:\\lists\\user0000.zst";
-
-std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
 
 class PresetFilesTest : public StorageTest {
  protected:
@@ -120,8 +119,8 @@ TEST_F(PresetFilesTest, ACopyForTheSubModelLeavesNoPaperCodeButThePrintersPaper)
   context_->work->def_paper = 4;
   ASSERT_EQ(PresetCopyFile(kTarget, kSource, kZstPreset, context_), 1);
   // A paper code the source sets becomes the printer's paper; one it leaves at 0 stays 0.
-  EXPECT_EQ(Narrow(Read(kTarget, Printer().c_str(), u"zdmBodyPrint")), "4");
-  EXPECT_EQ(Narrow(Read(kTarget, Printer().c_str(), u"zdmPfectBindFinSize")), "0");
+  EXPECT_EQ(testing::NarrowText(Read(kTarget, Printer().c_str(), u"zdmBodyPrint")), "4");
+  EXPECT_EQ(testing::NarrowText(Read(kTarget, Printer().c_str(), u"zdmPfectBindFinSize")), "0");
 }
 
 TEST_F(PresetFilesTest, CopyPathsKeepTheFileNameInsideTheirFolder) {
@@ -142,14 +141,14 @@ TEST_F(PresetFilesTest, CopyPathsKeepTheFileNameInsideTheirFolder) {
     char16_t copy[MAX_PATH] = {u'x'};
     const int copied = PathMakeUserCopyPath(copy, c.path, MAX_PATH, context_);
     if (!c.name) {
-      EXPECT_EQ(made, 0) << Narrow(c.path);
+      EXPECT_EQ(made, 0) << testing::NarrowText(c.path);
       EXPECT_EQ(out[0], u'\0');
-      EXPECT_EQ(copied, 0) << Narrow(c.path);
+      EXPECT_EQ(copied, 0) << testing::NarrowText(c.path);
       continue;
     }
-    EXPECT_EQ(made, 1) << Narrow(c.path);
+    EXPECT_EQ(made, 1) << testing::NarrowText(c.path);
     EXPECT_EQ(std::u16string(out), std::u16string(shared) + u"\\" + c.name + u".zsq");
-    EXPECT_EQ(copied, 1) << Narrow(c.path);
+    EXPECT_EQ(copied, 1) << testing::NarrowText(c.path);
     EXPECT_EQ(std::u16string(copy), std::u16string(settings) + u"\\" + c.name + u".zsr");
   }
   char16_t out[MAX_PATH] = {};
@@ -223,8 +222,8 @@ TEST_F(PresetFilesTest, AListCountReadFromTheIniNeverReachesPastTheList) {
   for (const auto& c : cases) {
     Write(ini.c_str(), Printer().c_str(), u"Count", c.count);
     Write(ini.c_str(), Printer().c_str(), u"QualityCount", c.count);
-    EXPECT_EQ(PresetAppendEntry(context_, u"C:\\p.zst", u"P", u""), c.added ? 1 : 0) << Narrow(c.count);
-    EXPECT_EQ(UserListAppendQuality(context_, u"C:\\q.zsq", u"Q"), c.added ? 1 : 0) << Narrow(c.count);
+    EXPECT_EQ(PresetAppendEntry(context_, u"C:\\p.zst", u"P", u""), c.added ? 1 : 0) << testing::NarrowText(c.count);
+    EXPECT_EQ(UserListAppendQuality(context_, u"C:\\q.zsq", u"Q"), c.added ? 1 : 0) << testing::NarrowText(c.count);
     if (!c.added) {
       EXPECT_EQ(Setting(u"Count"), c.count);
     }

@@ -23,13 +23,12 @@
 #include "storage/preset_entries.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "../../common/narrow_text.h"
 
 namespace zema::testing {
 namespace {
 
 constexpr std::int32_t kValidate = 4, kNotification = 0x20, kPresets = 0x40;
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 class DevmodeRequestTest : public ApiMachineTest {
  protected:
@@ -58,7 +57,7 @@ class DevmodeRequestTest : public ApiMachineTest {
   }
   // The machine's file behind a Windows path of drive C.
   std::filesystem::path HostPath(const std::u16string& path) {
-    std::string rest = Narrow(path.substr(3));
+    std::string rest = NarrowText(path.substr(3));
     for (char& c : rest)
       if (c == '\\') c = '/';
     return machine_.root() / "drive/c" / rest;
@@ -100,7 +99,7 @@ TEST_F(DevmodeRequestTest, ThePrintNotificationModifierAsksTheLibraryFromLevelTe
 // entry is the package's own settings, which the printer starts from), without a question.
 TEST_F(DevmodeRequestTest, ThePresetModifierRefreshesTheListFromTheDefaultPackageFromLevelEleven) {
   const char* names[] = {"PackOwn", "PackNew"};
-  std::string package = "[" + Narrow(ContextGetLanguageCode(Context())) + "]\r\nNumDeficonfiles=2\r\n";
+  std::string package = "[" + NarrowText(ContextGetLanguageCode(Context())) + "]\r\nNumDeficonfiles=2\r\n";
   for (int i = 0; i < 2; ++i) {
     const std::u16string name(names[i], names[i] + std::strlen(names[i]));
     ASSERT_EQ(PresetAppendEntry(Context(), u"", name.c_str(), u""), 1);
@@ -112,7 +111,7 @@ TEST_F(DevmodeRequestTest, ThePresetModifierRefreshesTheListFromTheDefaultPackag
     std::copy(listed.begin(), listed.end(), placed);
     ASSERT_EQ(PathExpandUserFile(placed, MAX_PATH, Context()), 1);
     std::filesystem::copy_file(HostPath(file), HostPath(placed), std::filesystem::copy_options::overwrite_existing);
-    package += "Deficonfiles" + std::to_string(i + 1) + "=" + Narrow(listed) + "\r\n";
+    package += "Deficonfiles" + std::to_string(i + 1) + "=" + NarrowText(listed) + "\r\n";
   }
   std::ofstream(machine_.DriverFolder() / "office.zst", std::ios::binary) << package;
   ASSERT_EQ(PresetClearList(Context()), 1);
@@ -138,7 +137,7 @@ TEST_F(DevmodeRequestTest, ThePresetModifierRefreshesTheListFromTheDefaultPackag
     ASSERT_EQ(PresetGetCount(Context()), c.count);
     if (c.count == 1) {
       const std::u16string path = Key(u"PresetList0");
-      EXPECT_NE(path.find(u"Pack2"), std::u16string::npos) << Narrow(path);
+      EXPECT_NE(path.find(u"Pack2"), std::u16string::npos) << NarrowText(path);
     }
   }
 }

@@ -491,25 +491,44 @@ TEST_F(Zemadump, AMalformedStreamEndsWithTheOffsetOfItsFirstProblem) {
 }
 
 // Asked for its usage, zemadump prints it and succeeds; arguments that do not read are refused
-// with the usage on standard error.
+// with the usage on standard error, after a line that says what is wrong: an option is never
+// taken for the file's name.
 TEST_F(Zemadump, PrintsItsUsageWhenAskedAndRefusesArgumentsThatDoNotRead) {
   const struct {
     const char* arguments;
     int status;
     bool on_output;
+    const char* said;  // the line before the usage
   } cases[] = {
-      {"--help", 0, true},
-      {"-h", 0, true},
-      {"", kUsage, false},
-      {"a.zjs b.zjs c.zjs", kUsage, false},
+      {"--help", 0, true, ""},
+      {"-h", 0, true, ""},
+      {"", kUsage, false, "zemadump: no file named\n"},
+      {"a.zjs b.zjs c.zjs", kUsage, false, "zemadump: one file at a time\n"},
+      {"--check", kUsage, false, "zemadump: --check needs the file to check\n"},
+      {"--list", kUsage, false, "zemadump: no option --list\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     const DumpRun run = Run(c.arguments);
     EXPECT_EQ(run.status, c.status);
     const std::string& usage = c.on_output ? run.out : run.err;
-    EXPECT_EQ(usage.rfind("usage: zemadump [--check] FILE.zjs\n", 0), 0u) << run.out << run.err;
+    EXPECT_EQ(usage.rfind(std::string(c.said) + "usage: zemadump [--check] FILE.zjs\n", 0), 0u) << run.out << run.err;
     EXPECT_EQ((c.on_output ? run.err : run.out), "");
+  }
+}
+
+// A stream without its job-start text is no job, whatever else it lacks: an empty file is refused
+// at its start, listed or checked.
+TEST_F(Zemadump, AStreamWithoutItsJobStartIsNoJob) {
+  for (const char* options : {"", "--check"}) {
+    SCOPED_TRACE(options);
+    const DumpRun run = Dump({}, options);
+    EXPECT_EQ(run.status, kStreamMalformed) << run.out;
+    EXPECT_NE(run.err.find(": malformed job stream at offset 0 (0x0): the stream ends before its job-start text (F3): "
+                           "it holds no job\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("valid"), std::string::npos) << run.out;
   }
 }
 

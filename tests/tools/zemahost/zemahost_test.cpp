@@ -2,8 +2,17 @@
 // with their caches written, printers and their data.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +20,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -200,7 +211,6 @@ TEST_F(Zemahost, PrintsItsUsageWhenAskedAndFailsWithoutACommand) {
       {tool + " -h 2>/dev/null", 0},
       {tool + " --root " + root_.string() + " --help 2>/dev/null", 0},
       {tool + " 2>&1 >/dev/null", 2},
-      {tool + " --root " + root_.string() + " machine 2>&1 >/dev/null", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -209,6 +219,143 @@ TEST_F(Zemahost, PrintsItsUsageWhenAskedAndFailsWithoutACommand) {
     EXPECT_EQ(run.output.rfind("usage: zemahost [--root DIR] COMMAND", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("  printer add NAME [DRIVER]"), std::string::npos) << run.output;
   }
+}
+
+// Words that do not read exit with status 2 and say first, in one line, which word is wrong or
+// missing, never the whole list of commands in its place; a word too many is refused, not passed over.
+TEST_F(Zemahost, WordsThatDoNotReadAreNamedInOneLineWithStatus2) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  const struct {
+    std::string arguments;
+    std::string first_line;
+  } cases[] = {
+      {"prnter list", "zemahost: no command \"prnter\" (the commands: machine, driver, model, printer, print, api, "
+                      "settings, caps, jobcode, install-ini or device)"},
+      {"machine", "zemahost: machine needs a verb: init, show, user or print-server"},
+      {"printer lst", "zemahost: printer has no verb \"lst\" (add, rename, list or data)"},
+      {"printer list --bogus", "zemahost: printer list takes no further words: \"--bogus\" is one too many"},
+      {"machine show all", "zemahost: machine show takes no further words: \"all\" is one too many"},
+      {"printer data Office more", "zemahost: printer data takes at most 1 further word: \"more\" is one too many"},
+      {"printer add", "usage: zemahost printer add NAME [DRIVER]"},
+      {"printer add '\\\\SERVER'", "usage: zemahost printer add NAME [DRIVER]"},
+      {"printer rename Office", "usage: zemahost printer rename OLD NEW"},
+      {"printer data", "usage: zemahost printer data NAME"},
+      {"jobcode", "zemahost: jobcode needs a printer name"},
+      {"jobcode Office", "zemahost: jobcode: a verb is needed"},
+      {"jobcode Office lst", "zemahost: jobcode: no verb \"lst\" (list, set or delete)"},
+      {"jobcode Office set", "zemahost: jobcode: set takes FIELD VALUE"},
+      {"jobcode Office list all", "zemahost: jobcode: list takes no further words"},
+      {"jobcode Office delete nope", "zemahost: jobcode: no field \"nope\" (a number or one of user-code, "},
+      {"jobcode Office set language x", "zemahost: jobcode: language takes a number, not \"x\""},
+      {"api Office", "zemahost: api Office needs a verb: caps, resolve, devmode or status"},
+      {"api Office cap", "zemahost: api has no verb \"cap\" (caps, resolve, devmode or status)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const HostRun run = Host(c.arguments);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output.rfind(c.first_line, 0), 0u) << run.output;
+    EXPECT_LE(std::count(run.output.begin(), run.output.end(), '\n'), 3) << run.output;
+    EXPECT_EQ(run.output.find("usage: zemahost [--root DIR]"), std::string::npos) << run.output;
+  }
+  // Without --root and without WINSIM_ROOT the tool says that no machine was named.
+  const HostRun rootless = Shell("env -u WINSIM_ROOT " + std::string(ZEMA_BIN_DIR_PATH) + "/zemahost printer list 2>&1");
+  EXPECT_EQ(rootless.status, 2) << rootless.output;
+  EXPECT_EQ(rootless.output.rfind("zemahost: no machine named: give --root DIR, or set WINSIM_ROOT\n", 0), 0u)
+      << rootless.output;
+  const HostRun bare_root = Shell(std::string(ZEMA_BIN_DIR_PATH) + "/zemahost --root 2>&1");
+  EXPECT_EQ(bare_root.status, 2) << bare_root.output;
+  EXPECT_EQ(bare_root.output.rfind("zemahost: --root needs the folder of a machine\n", 0), 0u) << bare_root.output;
+}
+
+// A failure is never answered with success: pictures that cannot be saved fail the sheet's run,
+// which then stores nothing (the next print keeps the printer's portrait), as a picture of a
+// print that cannot be written fails the print.
+TEST_F(Zemahost, PicturesThatCannotBeSavedFailTheRunAndStoreNothing) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const auto script = root_ / "landscape.txt";
+  std::ofstream(script) << "page 2\nclick 2027\nok\n";
+  std::ofstream(root_ / "a-file") << "not a folder";
+  const struct {
+    std::string folder;
+    std::string said;
+  } cases[] = {
+      // a folder no file can be made in, whoever runs the tool
+      {"/proc", "zemahost: cannot save /proc/page-02-Basic.png ("},
+      // a folder that cannot be made: a file is in its way
+      {(root_ / "a-file/pictures").string(), "zemahost: cannot make the folder " + (root_ / "a-file/pictures").string() +
+                                                 " for the pictures (Not a directory)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const HostRun run = Host("settings 'Zema Sample' --script " + script.string() + " --png " + c.folder);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("stored as the printing preferences"), std::string::npos) << run.output;
+    const HostRun printed = Host("print 'Zema Sample' --test-page");
+    EXPECT_NE(printed.output.find("settings: the printer's settings (monochrome, 600 dpi, paper 9, portrait,"),
+              std::string::npos)
+        << printed.output;
+  }
+  const HostRun png = Host("print 'Zema Sample' --test-page --raster --png /proc/page.png");
+  EXPECT_EQ(png.status, 1) << png.output;
+}
+
+// Each failure names the thing that failed and why: a printer that is not there is said to be
+// missing (with no API level of its own), a data file that is not there is the one the person
+// typed, and a job stream that cannot be copied out says the disk is full or a folder is in the way.
+TEST_F(Zemahost, AFailureNamesWhatFailedAndWhy) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const std::string folder = "'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  std::filesystem::copy_file(root_ / "drive/c/Windows/System32/spool/drivers/x64/3/ZEMH3210.ZCD",
+                             root_ / "drive/c/Windows/System32/spool/drivers/x64/3/ORPHAN.ZCD");
+  const struct {
+    std::string command;
+    std::string said;
+    std::string unsaid;
+  } cases[] = {
+      {"api 'No Such' caps 0", "zemahost: printer \"No Such\" not found (error 1801: The printer name is invalid.)\n",
+       "API level"},
+      {"api 'No Such' status get 9", "zemahost: printer \"No Such\" not found (error 1801:", "ZEMADrvEnable"},
+      {"model load " + folder + "NOPE.ZCD'",
+       "zemahost: C:\\Windows\\System32\\spool\\drivers\\x64\\3\\NOPE.ZCD not found (error 2: The system cannot "
+       "find the file specified.)\n",
+       "NOPE.ZCS"},
+      {"model load " + folder + "ORPHAN.ZCD'",
+       "ORPHAN.ZCS, the model description C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ORPHAN.ZCD names, "
+       "not found (error 2:",
+       "does not compile"},
+      {"print 'Zema Sample' --test-page -o /dev/full", "zemahost: cannot write /dev/full: No space left on device\n",
+       "Invalid argument"},
+      {"print 'Zema Sample' --test-page -o " + root_.string(), "zemahost: cannot write " + root_.string() + ": it is a folder\n",
+       "Invalid argument"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const HostRun run = Host(c.command);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(c.unsaid), std::string::npos) << run.output;
+  }
+}
+
+// A status whose size no get answers is still set, as an application sets it, so the set's own
+// refusal shows: row 36 has neither a set nor a get, and the set fails with error 100, while its
+// get answers -1 and leaves the last error as it was.
+TEST_F(Zemahost, AStatusSetIsTriedWithoutAGetBeforeIt) {
+  AddSamplePrinter();
+  if (HasFatalFailure()) return;
+  const auto record = root_ / "36.rec";
+  std::ofstream(record, std::ios::binary) << std::string("\x01\0\0\0\x01\0\0\0", 8);
+  const HostRun set = Host("api 'Zema Sample' status set 36 " + record.string());
+  EXPECT_EQ(set.status, 1) << set.output;
+  EXPECT_NE(set.output.find("status 36 set: -1 (last error 100: "), std::string::npos) << set.output;
+  EXPECT_EQ(set.output.find("size"), std::string::npos) << set.output;
+  const HostRun get = Host("api 'Zema Sample' status get 36");
+  EXPECT_EQ(get.status, 1) << get.output;
+  EXPECT_NE(get.output.find("status 36 size: -1 (last error 0: no error)"), std::string::npos) << get.output;
 }
 
 // A second machine init on the same root keeps the machine with its printers and says so, so a
@@ -493,16 +640,17 @@ TEST_F(Zemahost, ListsSetsAndDeletesJobCodeFieldsAndNeverShowsASecret) {
   struct Refused {
     const char* arguments;
     const char* says;
+    int status;  // 2: words that do not read
   };
   const Refused refused[] = {
-      {"jobcode 'Zema Sample' set nothing 1", "unknown field"},
-      {"jobcode 'Zema Sample' set language English", "not a number"},
-      {"jobcode 'Zema Sample' remove 2", "jobcode PRINTER list"},
-      {"jobcode Nowhere list", "does not open a session"},
+      {"jobcode 'Zema Sample' set nothing 1", "no field \"nothing\"", 2},
+      {"jobcode 'Zema Sample' set language English", "language takes a number", 2},
+      {"jobcode 'Zema Sample' remove 2", "jobcode PRINTER list", 2},
+      {"jobcode Nowhere list", "does not open a session", 1},
   };
   for (const Refused& r : refused) {
     HostRun run = Host(r.arguments);
-    EXPECT_EQ(run.status, 1) << r.arguments;
+    EXPECT_EQ(run.status, r.status) << r.arguments;
     EXPECT_NE(run.output.find(r.says), std::string::npos) << r.arguments << ": " << run.output;
   }
 }
@@ -1458,11 +1606,138 @@ std::map<std::string, std::set<std::string>> IniKeys(const std::filesystem::path
   return keys;
 }
 
+// Where a child process is stopped: before the `count`-th rename that puts a file in place whose
+// host path ends with `target`, or just after it.
+struct ReplaceStop {
+  std::string target;
+  int count = 0;  // 0: never; the child runs to its end
+  bool after = false;
+};
+
+// What a traced child did: the renames that put a file at the stop's target in place (all of them
+// for a child that ran to its end), and whether it was killed at the stop.
+struct TracedRun {
+  int renames = -1;
+  bool killed = false;
+};
+
+// Runs `words` as a child whose renames stop it (a seccomp filter hands each rename to this
+// process, its tracer, before the rename runs), and kills it with SIGKILL at `stop`. The kill
+// lands on the instant the test names, not on a pause's chance.
+TracedRun RenamesUntilKilled(std::vector<std::string> words, const ReplaceStop& stop) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // A child that runs to its end is not checked for leaks: the checker stops the process's
+  // threads by tracing them, which its tracer already does.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::string(*entry).rfind("ASAN_OPTIONS=", 0) != 0) environment.emplace_back(*entry);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_rename, 3, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat, 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    raise(SIGSTOP);
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return {};
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         PTRACE_O_TRACESECCOMP | PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK |
+             PTRACE_O_TRACEVFORK | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_CONT, child, nullptr, nullptr);
+  // The path a rename puts in place: the second path of rename, the fourth argument of renameat.
+  const auto new_path = [](pid_t pid) {
+    user_regs_struct regs{};
+    ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+    const unsigned long long at = regs.orig_rax == SYS_rename ? regs.rsi : regs.r10;
+    std::string path(4096, '\0');
+    iovec local{path.data(), path.size()}, remote{reinterpret_cast<void*>(at), path.size()};
+    const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
+    path.resize(got > 0 ? std::strlen(path.c_str()) : 0);
+    return path;
+  };
+  std::set<pid_t> traced = {child};
+  int renames = 0;
+  bool killed = false;
+  const auto kill_all = [&] {
+    for (const pid_t pid : traced) kill(pid, SIGKILL);
+    killed = true;
+  };
+  for (;;) {
+    const pid_t pid = waitpid(-1, &status, __WALL);
+    if (pid < 0) break;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      traced.erase(pid);
+      if (pid == child) break;
+      continue;
+    }
+    if (!WIFSTOPPED(status)) continue;
+    traced.insert(pid);
+    const int event = status >> 16;
+    int deliver = 0;
+    if (killed) {
+      continue;
+    } else if (event == PTRACE_EVENT_SECCOMP) {
+      const std::string path = new_path(pid);
+      const bool counted = path.size() >= stop.target.size() &&
+                           strcasecmp(path.c_str() + path.size() - stop.target.size(), stop.target.c_str()) == 0;
+      if (counted && ++renames == stop.count) {
+        if (!stop.after) {
+          --renames;  // killed before it ran
+          kill_all();
+          continue;
+        }
+        // On to the end of the rename, then the kill.
+        ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        int ended = 0;
+        while (waitpid(pid, &ended, __WALL) == pid && WIFSTOPPED(ended) && WSTOPSIG(ended) != (SIGTRAP | 0x80))
+          ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        kill_all();
+        continue;
+      }
+    } else if (event == 0 && WSTOPSIG(status) != SIGTRAP && WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      deliver = WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status);  // a signal for the child: handed on
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(deliver)));
+  }
+  for (int rest = 0; !traced.empty() && rest < 64; ++rest) {  // threads and children not yet reaped
+    const pid_t pid = waitpid(-1, &status, __WALL | WNOHANG);
+    if (pid <= 0) break;
+    traced.erase(pid);
+  }
+  return {renames, killed};
+}
+
 // A printer add killed while it writes the settings INI leaves the file without the printer's
 // section or with the whole of it as the set-up writes it (every key an add run to its end
 // writes, but for the install stamps that follow the set-up): the set-up's keys go into the file
-// in one step. Each round kills the add once its section shows in the file, at once or a little
-// later.
+// in one step. The file changes only when a new one is renamed into its place, so the add is
+// killed just before and just after each such rename, which are all the states a kill can leave:
+// before the first the section is not there; after it, and at every later kill, it is whole.
 TEST_F(Zemahost, AKilledPrinterAddLeavesTheSettingsIniWithoutThePrintersSectionOrWithAllOfIt) {
   ASSERT_EQ(Host("machine init").status, 0);
   ASSERT_EQ(Host("driver install").status, 0);
@@ -1472,24 +1747,31 @@ TEST_F(Zemahost, AKilledPrinterAddLeavesTheSettingsIniWithoutThePrintersSectionO
   for (const char* stamp : {"DrvInstTime", "DrvInstType", "DrvInstVersion", "DrvFirstInstTime"}) whole.erase(stamp);
   ASSERT_GT(whole.size(), 20u);
   const std::string host = std::string(ZEMA_BIN_DIR_PATH) + "/zemahost";
-  for (int round = 0; round < 6; ++round) {
-    const std::string name = "Floor " + std::to_string(round);
-    SCOPED_TRACE(name);
-    const pid_t child = SpawnQuiet({host, "--root", root_.string(), "printer", "add", name});
-    ASSERT_GT(child, 0);
-    int status = 0;
-    bool ended = false;
-    while (!(ended = waitpid(child, &status, WNOHANG) == child) && !IniKeys(ini).count(name))
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    if (ended) continue;  // the add ran to its end before its section was seen
-    std::this_thread::sleep_for(std::chrono::milliseconds(40 * round));
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    const auto sections = IniKeys(ini);
-    const auto section = sections.find(name);
-    if (section == sections.end()) continue;
-    for (const std::string& key : whole) EXPECT_EQ(section->second.count(key), 1u) << key;
-    if (HasFailure()) return;
+  const auto add = [&](const std::string& name) {
+    return std::vector<std::string>{host, "--root", root_.string(), "printer", "add", name};
+  };
+  const std::string target = "/_zema/zemacfg.ini";
+  const TracedRun counted = RenamesUntilKilled(add("Counted"), {target});
+  ASSERT_FALSE(counted.killed);
+  const int replaces = counted.renames;
+  ASSERT_GE(replaces, 1) << "an add that ran to its end put the settings INI in place";
+  for (int count = 1; count <= replaces; ++count) {
+    for (const bool after : {false, true}) {
+      const std::string name = "Floor " + std::to_string(count) + (after ? " after" : " before");
+      SCOPED_TRACE(name);
+      const TracedRun run = RenamesUntilKilled(add(name), {target, count, after});
+      ASSERT_TRUE(run.killed);
+      ASSERT_EQ(run.renames, after ? count : count - 1);
+      const auto sections = IniKeys(ini);
+      const auto section = sections.find(name);
+      if (count == 1 && !after) {
+        EXPECT_EQ(section, sections.end()) << "the section before the first replace";
+        continue;
+      }
+      ASSERT_NE(section, sections.end());
+      for (const std::string& key : whole) EXPECT_EQ(section->second.count(key), 1u) << key;
+      if (HasFailure()) return;
+    }
   }
 }
 

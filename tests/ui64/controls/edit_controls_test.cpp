@@ -18,6 +18,7 @@
 #include "winsim/user_script.h"
 #include "winsim/testing.h"
 #include "winsim/win32.h"
+#include "../../common/narrow_text.h"
 
 namespace zema::testing {
 // Named for this file: the test files of a program are compiled together.
@@ -79,8 +80,6 @@ class EditControls : public PageTest {
 
 };
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 // A size typed, pasted or stepped in each unit: what the item stores, what the box shows once
 // the focus has left, and the device's limits bounding both. The sample's custom length runs
 // from 257.0 mm (10.12 inch) to 15000.0 mm (590.55 inch).
@@ -113,7 +112,7 @@ TEST_F(EditControls, SizeFieldsInMillimetresAndInches) {
       {1, kUp, u"590.55", 59055, "590.55"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Narrow(c.input));
+    SCOPED_TRACE(NarrowText(c.input));
     Build(kSizePage, c.units);
     const int edit = kLengthMm;  // one length field, in the display unit
     if (c.how == kPaste) {
@@ -127,7 +126,7 @@ TEST_F(EditControls, SizeFieldsInMillimetresAndInches) {
     }
     Leave();
     EXPECT_EQ(UserLength(), c.user);
-    EXPECT_EQ(Narrow(Text(edit)), c.shown);
+    EXPECT_EQ(NarrowText(Text(edit)), c.shown);
     DestroyPageWindows(page_);
   }
 }
@@ -139,7 +138,7 @@ TEST_F(EditControls, CopiesTypedPastedAndStepped) {
   Type(kCopiesEdit, u"12");
   EXPECT_EQ(Value(item::dmCopies), 12) << "stored while typing";
   Leave();
-  EXPECT_EQ(Narrow(Text(kCopiesEdit)), "12");
+  EXPECT_EQ(NarrowText(Text(kCopiesEdit)), "12");
   Type(kCopiesEdit, u"12345");
   Leave();
   EXPECT_EQ(Value(item::dmCopies), 123) << "three digits fit";
@@ -151,7 +150,7 @@ TEST_F(EditControls, CopiesTypedPastedAndStepped) {
   Type(kCopiesEdit, u"0");
   Leave();
   EXPECT_EQ(Value(item::dmCopies), 1);
-  EXPECT_EQ(Narrow(Text(kCopiesEdit)), "1");
+  EXPECT_EQ(NarrowText(Text(kCopiesEdit)), "1");
   Key(kCopiesEdit, VK_DOWN);
   EXPECT_EQ(Value(item::dmCopies), 1);
   Key(kCopiesEdit, VK_UP);
@@ -177,7 +176,7 @@ TEST_F(EditControls, AnImpossibleLengthTakesItsKeystrokeBack) {
       SendMessageW(edit->window, WM_CHAR, *p, 0);
       PumpPageMessages();
     }
-    EXPECT_EQ(Narrow(Text(kLengthMm)), c.left);
+    EXPECT_EQ(NarrowText(Text(kLengthMm)), c.left);
   }
 }
 
@@ -189,7 +188,7 @@ TEST_F(EditControls, APasteIntoATextEditKeepsWhatFits) {
   ASSERT_TRUE(name && name->item);
   const int room = static_cast<int>(ItemSize(*name->item)) - 1;
   Paste(kSizeName, u"Card\tstock");
-  EXPECT_EQ(Narrow(Text(kSizeName)), "Cardstock");
+  EXPECT_EQ(NarrowText(Text(kSizeName)), "Cardstock");
   std::u16string longer(static_cast<std::size_t>(room) + 20, u'w');
   Paste(kSizeName, longer);
   EXPECT_EQ(static_cast<int>(Text(kSizeName).size()), room);
@@ -309,7 +308,7 @@ TEST_F(EditControls, EditsOverTheirStates) {
     if (c.state != kEnabled) copies->state = c.state == kHidden ? 1 : 1 << 2;
     if (c.state == kLocked) copies->lock_string = 1;
     if (c.state != kHidden) ControlRefresh(context_, page_, copies);
-    EXPECT_EQ(Narrow(Text(kCopiesEdit)), c.shown);
+    EXPECT_EQ(NarrowText(Text(kCopiesEdit)), c.shown);
     CallWindowProcW(reinterpret_cast<WNDPROC>(copies->saved_procedure), copies->window, WM_SETTEXT, 0,
                     reinterpret_cast<LPARAM>(u"8"));
     ControlCommand(context_, page_, copies, MAKEWPARAM(kCopiesEdit, EN_CHANGE), 0);

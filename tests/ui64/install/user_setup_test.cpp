@@ -184,8 +184,8 @@ TEST_F(UserSetup, TheListCopyCarriesThePackageKeysOnlyWhereTheSettingsFolderHasT
 }
 
 // Each registered preset and quality entry brings the settings file beside it, the one of its
-// kind's extension, into the user's folder; an entry registered without an extension still names
-// its file.
+// kind's extension, into the user's folder, as it stands there; an entry registered without an
+// extension still names its file.
 TEST_F(UserSetup, TheFilesBesideTheListEntriesComeIntoTheUsersFolder) {
   struct Case {
     const char16_t* key;
@@ -199,15 +199,17 @@ TEST_F(UserSetup, TheFilesBesideTheListEntriesComeIntoTheUsersFolder) {
   std::filesystem::create_directories(lists);
   Write(0, u"Count", u"2");
   Write(0, u"QualityCount", u"2");
+  // Each file holds its own name, so a copy of the wrong file, or an empty one, shows.
+  const auto text = [](const Case& c) { return std::string("[x]\r\nfile=") + c.beside + "\r\n"; };
   for (const Case& c : cases) {
     Write(0, c.key, c.registered);
-    InstallMachine::Write(lists / c.beside, "[x]\r\n");
+    InstallMachine::Write(lists / c.beside, text(c));
   }
   PRINTER_INFO_2W* info = static_cast<PRINTER_INFO_2W*>(SysGetPrinter(host_.printer(), 2));
   EXPECT_EQ(InstallCopyPresetFilesToUser(host_.printer(), info), 1);
   MemFree(info);
   const std::filesystem::path user_dir = host_.HostPath(Ini(1)).parent_path();
-  for (const Case& c : cases) EXPECT_TRUE(std::filesystem::exists(user_dir / c.beside)) << c.beside;
+  for (const Case& c : cases) EXPECT_EQ(InstallMachine::Read(user_dir / c.beside), text(c)) << c.beside;
 }
 
 // A user's copy takes the settings of the package the printer was set up from. A package whose

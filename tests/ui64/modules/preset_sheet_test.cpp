@@ -43,11 +43,9 @@ std::vector<UiAction> SaveAsPreset(const char16_t* name, std::vector<UiAction> m
   return actions;
 }
 
-std::string Narrow(const char16_t* name) { return std::string(name, name + std::char_traits<char16_t>::length(name)); }
-
 TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     std::vector<std::u16string> entries;
     std::u16string scale_changed, scale_after_pick;
@@ -100,7 +98,7 @@ TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
 TEST_F(SheetScriptTest, ANewPrinterListsThePackagesPresets) {
   const std::vector<std::u16string> expected{u"Standard", u"Two-sided", u"Landscape", u"2 pages per sheet"};
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     std::vector<std::u16string> combo;
     LRESULT icons = -1;
@@ -144,7 +142,7 @@ TEST_F(SheetScriptTest, EachPackagePresetGivesEverySettingItHolds) {
   };
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Narrow(p.name) + ", " + c.name);
+      SCOPED_TRACE(NarrowText(p.name) + ", " + c.name);
       winsim::testing::ResetUserScript();
       std::u16string shown;
       const int other_orientation = c.orientation == DMORIENT_PORTRAIT ? kLandscape : kPortrait;
@@ -180,7 +178,7 @@ TEST_F(SheetScriptTest, EachPackagePresetGivesEverySettingItHolds) {
 // from the printer's defaults, and picking one there gives its settings back.
 TEST_F(SheetScriptTest, APresetSavedFromTheSheetServesTheNextSheet) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     Buffer out;
     EXPECT_EQ(Run(p.handle, p.name,
@@ -223,7 +221,7 @@ TEST_F(SheetScriptTest, APresetSavedFromTheSheetServesTheNextSheet) {
 // refused the file) is told in words, and nothing new is listed.
 TEST_F(SheetScriptTest, ASaveRefusedAfterTheDialogClosedIsToldInWords) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     std::vector<std::u16string> listed;
     std::vector<UiAction> actions{ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kSavePreset)); }),
@@ -271,7 +269,7 @@ std::u16string IniText(const std::u16string& ini, const char16_t* section, const
 TEST_F(SheetScriptTest, APresetFileIsAddedAndDeleted) {
   std::filesystem::create_directories(machine_.root() / "drive/c/in");
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     Buffer out;
     EXPECT_EQ(Run(p.handle, p.name, SaveAsPreset(u"Base", {ui::Click(IDOK)}), out),
@@ -279,7 +277,7 @@ TEST_F(SheetScriptTest, APresetFileIsAddedAndDeleted) {
     const std::u16string ini = FindOnDriveC(machine_.root(), "zemacfg.ini");
     ASSERT_FALSE(ini.empty());
     // "Base" follows the presets the printer started with.
-    const int base = std::stoi(Narrow(IniText(ini, p.name, u"Count").c_str())) - 1;
+    const int base = std::stoi(NarrowText(IniText(ini, p.name, u"Count").c_str())) - 1;
     ASSERT_GE(base, 0);
     auto key = [](int entry, const char* part) {
       return u"PresetList" + std::u16string(1, static_cast<char16_t>(u'0' + entry)) +
@@ -315,7 +313,7 @@ TEST_F(SheetScriptTest, APresetFileIsAddedAndDeleted) {
 // command; a right click selects the row under the pointer before the menu shows.
 TEST_F(SheetScriptTest, TheIconListsMenuAndDoubleClickPressThePageButtons) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     bool manager_opened = false;
     int change_commands_after_menu = -1;
@@ -356,7 +354,7 @@ TEST_F(SheetScriptTest, TheIconListsMenuAndDoubleClickPressThePageButtons) {
 // can be pressed only while something differs from the defaults.
 TEST_F(SheetScriptTest, RestoreDefaultsGivesTheFirstPresetsSettingsBack) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     UINT portrait_changed = 9, portrait_restored = 9, landscape_restored = 9;
     std::u16string copies_restored;

@@ -25,7 +25,7 @@ std::u16string Digit(int i) { return std::u16string(1, static_cast<char16_t>(u'0
 
 TEST_F(SheetScriptTest, WatermarksAreAddedEditedAndDeleted) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     // The list is the settings INI's, so the second printer finds the first one's entries.
     std::vector<std::u16string> before, added, edited, deleted;

@@ -97,7 +97,7 @@ using OptionPictures = SheetScriptTest;
 
 TEST_F(OptionPictures, PrinterPictureFollowsOrientationPagesPerSheetAndWatermark) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     WindowPicture standing, lying, four_up, plain, marked;
     const std::vector<UiAction> watermark{ui::Click(kNewTextWatermark),      ui::Type(kWatermarkName, u"Draft"),

@@ -36,8 +36,6 @@ constexpr ChapterList kLists[] = {
     {"Chapters", 2800, {3983, 3984, 3991, 3992, 3982}},
 };
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 LONG TextWidth(HWND window, const std::u16string& text) {
   HDC dc = GetDC(window);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
@@ -81,8 +79,8 @@ void CheckList(HWND dialog, const ChapterList& c, const std::vector<std::vector<
     EXPECT_GE(place.bottom, frame.top - 6);
     const std::u16string text = TextOf(heading);
     EXPECT_FALSE(text.empty());
-    EXPECT_LE(TextWidth(heading, text), room) << Narrow(text);
-    for (const std::u16string& shown : column_texts[column]) EXPECT_LT(TextWidth(list, shown), room) << Narrow(shown);
+    EXPECT_LE(TextWidth(heading, text), room) << NarrowText(text);
+    for (const std::u16string& shown : column_texts[column]) EXPECT_LT(TextWidth(list, shown), room) << NarrowText(shown);
   }
 }
 

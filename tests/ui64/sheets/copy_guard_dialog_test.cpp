@@ -66,7 +66,7 @@ int Count(const winsim::testing::WindowPicture& picture, const RECT& box, COLORR
 // colour drawn in the entry beside the name. The monochrome printer offers black alone.
 TEST_F(CopyGuardDialog, TheColourListNamesEachColourBesideItsSwatch) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     std::vector<std::u16string> names;
     std::vector<int> swatch_pixels, text_pixels;
     auto read = [&](HWND dialog) {
@@ -130,7 +130,7 @@ TEST_F(CopyGuardDialog, ThePatternKindsAreListedOncePatternIsChecked) {
   } cases[] = {{"the printer's defaults", false}, {"the first preset", true}};
   for (const SamplePrinter& p : Printers()) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(p.name, p.name + 16) + " from " + c.start);
+      SCOPED_TRACE(NarrowText(p.name) + " from " + c.start);
       std::vector<Seen> seen;
       auto read = [&](HWND dialog) {
         HWND combo = GetDlgItem(dialog, kPatternType);
@@ -165,7 +165,7 @@ bool Inside(const RECT& inner, const RECT& outer) {
 // inside the group on the label's line.
 TEST_F(CopyGuardDialog, TheBorderLabelHasTheTextEdgeChoicesBesideIt) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     RECT group{}, label{}, choices[2]{};
     auto read = [&](HWND dialog) {
       group = Place(dialog, kTextGroup);
@@ -188,7 +188,7 @@ TEST_F(CopyGuardDialog, TheBorderLabelHasTheTextEdgeChoicesBesideIt) {
 // The printer sign stands under the page as printed, the copier sign under the page as copied.
 TEST_F(CopyGuardDialog, EachSignStandsUnderItsPreview) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     struct Pair {
       int sign, preview;
       RECT sign_at{}, preview_at{};

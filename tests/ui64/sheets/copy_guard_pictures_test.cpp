@@ -31,7 +31,7 @@ using CopyGuardPictures = SheetScriptTest;
 
 TEST_F(CopyGuardPictures, ThePrintedAndCopiedSignsAndTheArrowShowTheirBitmaps) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     Picture pictures[] = {{"printed", 4046}, {"arrow", 4048}, {"copied", 4049}};
     auto read = [&](HWND dialog) {
       for (Picture& picture : pictures) {

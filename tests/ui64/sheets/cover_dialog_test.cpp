@@ -131,7 +131,7 @@ TEST_F(SheetScriptTest, TheCoverAndSlipPicturesPickOutTheTrayChosen) {
   for (const SamplePrinter& p : Printers()) {
     const Dialog dialogs[] = {{kCoverDialog, kCoverTray, kCoverPicture}, {kSlipDialog, kSlipTray, kSlipPicture}};
     for (const Dialog& d : dialogs) {
-      SCOPED_TRACE(std::to_string(d.button) + " " + std::string(p.name, p.name + 16));
+      SCOPED_TRACE(std::to_string(d.button) + " " + NarrowText(p.name));
       winsim::testing::ResetUserScript();
       std::vector<std::u16string> entries;
       std::vector<RECT> picked;  // the picked pixels' extent for each entry in turn

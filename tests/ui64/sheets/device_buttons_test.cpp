@@ -42,7 +42,7 @@ class DeviceButtons : public SheetScriptTest {
 // names next time; Cancel on the option page keeps what was there.
 TEST_F(DeviceButtons, TheOptionPagesMemoryConfirmedWithOkIsWhatTheDevicePageNamesNextTime) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     const std::u16string before = MemoryShown(p.name);
     ASSERT_FALSE(before.empty());
     for (const int closing : {IDCANCEL, IDOK}) {
@@ -85,7 +85,7 @@ TEST_F(DeviceButtons, TheOptionPagesButtonsOpenTheirDialogsAndItsTrayListsHaveEn
   const char16_t* drivers[] = {kSampleDriver, u"ORVEN pelora TK H4810 ZEMA"};
   size_t printer = 0;
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     for (const Case& c : cases) {
       bool opened = false;
       std::u16string line;

@@ -166,7 +166,7 @@ class DeviceSheetOk : public SheetScriptTest {
 
 TEST_F(DeviceSheetOk, EachPagesChangeSurvivesOkAndReachesTheNextJob) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     const std::vector<int> before = States(p.name);
     const Buffer defaults_before = Defaults(p);
     std::vector<int> chosen;

@@ -27,7 +27,7 @@ using DeviceTrayLines = SheetScriptTest;
 
 TEST_F(DeviceTrayLines, ATrayLineShowsThePaperAfterTheTraysName) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     LONG caption = -1, inked_to = -1;
     RunDeviceSheet(p.name, ui::Call([&](HWND sheet) {
                      ASSERT_TRUE(ShowPageWith(sheet, kFirstTrayLine));
@@ -74,7 +74,7 @@ TEST_F(DeviceTrayLines, TheInstalledOptionsPictureShowsTheOptionsFitted) {
   // The first sample printer gets the first roll feeder and the cut-sheet feeder, the second
   // keeps none, so each band is seen both ways.
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     const bool fit = p.handle == printer_;
     const bool fitted[4] = {fit, false, fit, false};
     DriverContext* context = ContextOpen(p.handle, p.handle, kClassSheets);

@@ -20,8 +20,6 @@ namespace document_buttons_test {
 
 namespace ui = winsim::testing::ui;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 class DocumentButtons : public SheetScriptTest {
  protected:
   struct Pressed {
@@ -70,7 +68,7 @@ TEST_F(DocumentButtons, PrintTypeAndSlipSheetButtonsOpenTheirDialogs) {
   };
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Narrow(p.name) + " " + c.what);
+      SCOPED_TRACE(NarrowText(p.name) + " " + c.what);
       bool has_control = false;
       const auto look = [&](HWND dialog) { has_control = GetDlgItem(dialog, c.shown) != nullptr; };
       EXPECT_TRUE(Press(p, c.button, look).opened);
@@ -83,12 +81,12 @@ TEST_F(DocumentButtons, PrintTypeAndSlipSheetButtonsOpenTheirDialogs) {
 TEST_F(DocumentButtons, WebPageButtonsWithoutAnAddressSayWhyAndStartNothing) {
   for (const SamplePrinter& p : Printers()) {
     for (const int button : {3305, 3304}) {
-      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(button));
+      SCOPED_TRACE(NarrowText(p.name) + " " + std::to_string(button));
       winsim::testing::ResetShellLog();
       const Pressed pressed = Press(p, button);
       EXPECT_FALSE(pressed.opened);
       ASSERT_EQ(pressed.boxes.size(), 1u);
-      EXPECT_NE(pressed.boxes[0].find(u"web page"), std::u16string::npos) << Narrow(pressed.boxes[0]);
+      EXPECT_NE(pressed.boxes[0].find(u"web page"), std::u16string::npos) << NarrowText(pressed.boxes[0]);
       EXPECT_TRUE(winsim::testing::ShellLog().empty());
     }
   }
@@ -99,7 +97,7 @@ TEST_F(DocumentButtons, WebPageButtonsWithoutAnAddressSayWhyAndStartNothing) {
 TEST_F(DocumentButtons, ManagerRefreshSaysThePrinterCannotBeAsked) {
   for (const SamplePrinter& p : Printers()) {
     for (const int manager : {2002, 2037}) {
-      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(manager));
+      SCOPED_TRACE(NarrowText(p.name) + " " + std::to_string(manager));
       size_t shown = 0;
       EXPECT_TRUE(Press(p, manager, [&](HWND dialog) {
         const size_t boxes = winsim::testing::MessageBoxLog().size();
@@ -120,7 +118,7 @@ TEST_F(DocumentButtons, ManagerAndStatusCloseWithTheirOwnButtons) {
   } cases[] = {{2002, IDCLOSE}, {2037, IDCLOSE}, {2137, IDOK}};
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(c.button));
+      SCOPED_TRACE(NarrowText(p.name) + " " + std::to_string(c.button));
       HWND opened = nullptr;
       EXPECT_TRUE(Press(p, c.button, [&](HWND dialog) { opened = dialog; }, c.closing).opened);
       EXPECT_FALSE(IsWindow(opened)) << "closed";
@@ -132,7 +130,7 @@ TEST_F(DocumentButtons, ManagerAndStatusCloseWithTheirOwnButtons) {
 TEST_F(DocumentButtons, PrintTypeEntriesFitTheirFields) {
   for (const SamplePrinter& p : Printers()) {
     for (const int combo_id : {2032, 2041}) {
-      SCOPED_TRACE(Narrow(p.name) + " " + std::to_string(combo_id));
+      SCOPED_TRACE(NarrowText(p.name) + " " + std::to_string(combo_id));
       Buffer out;
       Run(p.handle, p.name,
           {ui::Call([&](HWND sheet) {
@@ -150,7 +148,7 @@ TEST_F(DocumentButtons, PrintTypeEntriesFitTheirFields) {
             for (const std::u16string& entry : entries) {
               SIZE extent{};
               GetTextExtentPoint32W(dc, entry.c_str(), static_cast<int>(entry.size()), &extent);
-              EXPECT_LE(extent.cx, room) << Narrow(entry);
+              EXPECT_LE(extent.cx, room) << NarrowText(entry);
             }
             SelectObject(dc, old);
             ReleaseDC(combo, dc);
@@ -171,7 +169,7 @@ TEST_F(DocumentButtons, UtilityOpensTheNotificationChoicesAndKeepsWhatOkConfirms
   } cases[] = {{IDOK, BST_CHECKED}, {IDCANCEL, BST_UNCHECKED}};
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Narrow(p.name) + (c.closing == IDOK ? " OK" : " Cancel"));
+      SCOPED_TRACE(NarrowText(p.name) + (c.closing == IDOK ? " OK" : " Cancel"));
       bool shown = false;
       Buffer out;
       ASSERT_EQ(Run(p.handle, p.name,
@@ -240,7 +238,7 @@ TEST_F(DocumentButtons, UtilityListsKeepTheirChoiceWhereTheirSettingLives) {
   };
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(Narrow(p.name) + " list " + std::to_string(c.list) + (c.closing == IDOK ? " OK" : " Cancel"));
+      SCOPED_TRACE(NarrowText(p.name) + " list " + std::to_string(c.list) + (c.closing == IDOK ? " OK" : " Cancel"));
       Buffer out;
       ASSERT_EQ(Run(p.handle, p.name,
                     {ui::Call([](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, kUtility)); }), ui::Click(kUtility),
@@ -259,7 +257,7 @@ TEST_F(DocumentButtons, UtilityListsKeepTheirChoiceWhereTheirSettingLives) {
 // sample printers were never asked, so they are the ones set by hand.
 TEST_F(DocumentButtons, StatusSaysThePrinterOptionsWereNotRead) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     char16_t line[128] = {};
     EXPECT_TRUE(Press(p, 2137, [&](HWND dialog) { GetDlgItemTextW(dialog, 3727, line, 128); }, IDOK).opened);
     EXPECT_EQ(std::u16string(line), u"Printer options not read from the printer.");

@@ -80,7 +80,7 @@ TEST_F(LayoutPage, PageOrderListOffersTheOrdersOfThePagesPerSheet) {
   };
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(p.name, p.name + 16) + " " + std::string(c.pages, c.pages + 2) +
+      SCOPED_TRACE(NarrowText(p.name) + " " + std::string(c.pages, c.pages + 2) +
                    (c.landscape ? " landscape" : " portrait"));
       std::vector<std::u16string> offered;
       bool enabled = false;
@@ -134,7 +134,7 @@ TEST_F(LayoutPage, WatermarkButtonsOpenTheirDialogs) {
   };
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(p.name, p.name + 16) + " button " + std::to_string(c.button));
+      SCOPED_TRACE(NarrowText(p.name) + " button " + std::to_string(c.button));
       bool opened = false;
       std::vector<std::u16string> before, after;
       std::u16string name = u"?";
@@ -212,7 +212,7 @@ TEST_F(LayoutPage, BrowseFillsTheWatermarkFileFieldWithACheckedFile) {
   };
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(p.name, p.name + 16) + " " + (c.picked ? std::string(c.picked, c.picked + 22) : "cancelled"));
+      SCOPED_TRACE(NarrowText(p.name) + " " + (c.picked ? std::string(c.picked, c.picked + 22) : "cancelled"));
       bool browsed = false;
       std::u16string field = u"?";
       size_t boxes = 0;
@@ -262,7 +262,7 @@ TEST_F(LayoutPage, SizeCaptionsNameThePaperAndOutputSizeSet) {
   };
   for (const SamplePrinter& p : Printers()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(p.name, p.name + 16) + " " +
+      SCOPED_TRACE(NarrowText(p.name) + " " +
                    (c.paper ? std::string(c.paper, c.paper + std::char_traits<char16_t>::length(c.paper)) : "default"));
       std::u16string paper, output;
       Buffer out;

@@ -29,7 +29,7 @@ TEST_F(PackagePresets, EachHoldsValuesTheGreyedListsOffer) {
     const int count = PresetGetCount(context);
     EXPECT_EQ(count, 4) << "the package brings four presets";
     for (int preset = 0; preset < count; ++preset) {
-      SCOPED_TRACE(std::string(p.name, p.name + 16) + " preset " + std::to_string(preset));
+      SCOPED_TRACE(NarrowText(p.name) + " preset " + std::to_string(preset));
       ASSERT_EQ(PresetApply(context, preset), 1);
       for (int id : kListed) {
         const auto value = static_cast<std::int32_t>(ItemGetValue(context, id, nullptr));

@@ -64,7 +64,7 @@ class SubDialogSheets : public SheetScriptTest {
 
 TEST_F(SubDialogSheets, AConfirmedChangeReachesTheDevmodeAndACancelledOneDoesNot) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     const Buffer untouched = Untouched(p);
     for (SubDialog& dialog : Dialogs()) {
       SCOPED_TRACE(dialog.name);

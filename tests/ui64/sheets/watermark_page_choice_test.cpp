@@ -51,7 +51,7 @@ TEST_F(WatermarkPageChoice, EachDialogListsBothChoicesWithEveryPageSelectedForAN
     int combo;
   } cases[] = {{"text watermark", kNewText, kTextPage}, {"picture watermark", 2092, 3801}, {"overlay", 2407, 3930}};
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     for (const auto& c : cases) {
       SCOPED_TRACE(c.dialog);
       Shown shown;
@@ -73,7 +73,7 @@ TEST_F(WatermarkPageChoice, EachDialogListsBothChoicesWithEveryPageSelectedForAN
 // there is what the next opening shows.
 TEST_F(WatermarkPageChoice, ThePickIsKeptWithTheWatermarkAndShownWhenItIsEdited) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(std::string(p.name, p.name + 16));
+    SCOPED_TRACE(NarrowText(p.name));
     std::vector<Shown> seen;
     auto read = [&seen](HWND dialog) { seen.push_back(Read(dialog, kTextPage)); };
     // The list is the settings INI's, so the entry is found by its name once it is made.
