@@ -1619,6 +1619,7 @@ struct ReplaceStop {
 struct TracedRun {
   int renames = -1;
   bool killed = false;
+  bool untraceable = false;  // the machine refused the tracer or the filter: nothing was run
 };
 
 // Runs `words` as a child whose renames stop it (a seccomp filter hands each rename to this
@@ -1692,7 +1693,10 @@ TracedRun RenamesUntilKilled(std::vector<std::string> words, const ReplaceStop& 
     if (pid < 0) break;
     if (WIFEXITED(status) || WIFSIGNALED(status)) {
       traced.erase(pid);
-      if (pid == child) break;
+      if (pid == child) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 126 && renames == 0) return {-1, false, true};
+        break;
+      }
       continue;
     }
     if (!WIFSTOPPED(status)) continue;
@@ -1752,6 +1756,7 @@ TEST_F(Zemahost, AKilledPrinterAddLeavesTheSettingsIniWithoutThePrintersSectionO
   };
   const std::string target = "/_zema/zemacfg.ini";
   const TracedRun counted = RenamesUntilKilled(add("Counted"), {target});
+  if (counted.untraceable) GTEST_SKIP() << "this machine refuses a traced child its rename filter";
   ASSERT_FALSE(counted.killed);
   const int replaces = counted.renames;
   ASSERT_GE(replaces, 1) << "an add that ran to its end put the settings INI in place";
