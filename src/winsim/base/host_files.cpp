@@ -84,9 +84,18 @@ DWORD ReadHostFile(const std::filesystem::path& file, std::vector<BYTE>& bytes) 
   return error;
 }
 
-std::filesystem::path LockedTemporaryFile(const std::filesystem::path& file) {
-  return file.parent_path() / ("." + file.filename().string() + ".new");
+// A hidden name beside `file`: a dot, its name, then `suffix` (built by appending, which the
+// release compiler's overlap check reads without a false alarm).
+namespace {
+std::string HiddenSibling(const std::filesystem::path& file, std::string_view suffix) {
+  std::string name = ".";
+  name += file.filename().string();
+  name += suffix;
+  return (file.parent_path() / name).string();
 }
+}  // namespace
+
+std::filesystem::path LockedTemporaryFile(const std::filesystem::path& file) { return HiddenSibling(file, ".new"); }
 
 void RemoveLockedTemporaryFile(const std::filesystem::path& file) { unlink(LockedTemporaryFile(file).c_str()); }
 
@@ -99,7 +108,7 @@ DWORD ReplaceHostFile(const std::filesystem::path& file, std::string_view bytes,
     unlink(temp.c_str());
     fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, options.mode);
   } else {
-    temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    temp = HiddenSibling(file, ".XXXXXX");
     fd = mkstemp(temp.data());
   }
   if (fd < 0) return ErrorFromErrno(errno);
