@@ -23,7 +23,12 @@
 //   without splitting a double-byte character to the font name's 32 bytes and to the item's room
 //   less its end, and reads back to the same settings when the locks are written and read again;
 // - a help file name is taken exactly when it fits the reader's buffer with its end, and answers
-//   the stored name up to it.
+//   the stored name up to it;
+// - the device answers' state (the current flag, the summary byte, the function bits): the flag
+//   is on exactly when its value fits four bytes and its lowest bit is set, and proves the printer
+//   data writable exactly when it fits; the summary byte is the value's first byte when it fits
+//   four bytes, else 0; a function bit stored sets the lowest bit of the stored bits (zero-filled,
+//   or none when they do not fit four bytes) and keeps the others.
 //
 // Input: byte 0 picks the value (modulo their number), byte 1 its type (bits 0-2: REG_BINARY,
 // REG_DWORD, REG_SZ, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type no one writes) and,
@@ -45,6 +50,7 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "items/secret_items.h"
+#include "clients/bidi_client.h"
 #include "clients/server_sync_record.h"
 #include "storage/admin_defaults.h"
 #include "storage/admin_locks.h"
@@ -74,6 +80,23 @@ struct Fixture {
   }
 };
 
+// The context's calls through the printer handle of the fixture, which may write printer data
+// (the context's own is opened as a user's, which may not).
+class WritingContext {
+ public:
+  explicit WritingContext(Fixture& fixture) : context_(fixture.fixed.get()), kept_(context_->printer) {
+    context_->printer = fixture.printer;
+  }
+  ~WritingContext() { context_->printer = kept_; }
+  WritingContext(const WritingContext&) = delete;
+  WritingContext& operator=(const WritingContext&) = delete;
+  DriverContext* get() const { return context_; }
+
+ private:
+  DriverContext* context_;
+  HANDLE kept_;
+};
+
 Fixture& Fixed() {
   static auto* fixture = new Fixture();
   return *fixture;
@@ -93,6 +116,9 @@ enum Value {
   kServerSyncState,
   kHeaderFooterFont,
   kHelpFileName,
+  kBidiFlag,
+  kBidiFunc,
+  kBidiFuncData,
   kCount
 };
 
@@ -345,6 +371,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case kHelpFileName:
       HelpFileName(fixture, type, value, length);
       break;
+    case kBidiFlag: {
+      if (!Store(printer, u"BidiFlag", type, value, length)) break;
+      const bool fits = length <= 4;
+      const WritingContext context(fixture);
+      fuzzing::Check(BidiIsFlagOn(context.get()) == (fits && length > 0 && (value[0] & 1)),
+                     "the device answers' flag is on exactly when it fits and its lowest bit is set");
+      fuzzing::Check(BidiCanWriteFlag(context.get()) == (fits ? 1 : 0),
+                     "the device answers' flag proves the data writable exactly when it fits");
+      break;
+    }
+    case kBidiFunc: {
+      if (!Store(printer, u"BidiFunc", type, value, length)) break;
+      fuzzing::Check(BidiGetFunc(fixture.fixed.get()) == (length <= 4 && length > 0 ? value[0] : 0),
+                     "the device answers' summary is the first byte of a value that fits");
+      break;
+    }
+    case kBidiFuncData: {
+      if (!Store(printer, u"BidiFuncData", type, value, length)) break;
+      BidiStoreFuncData(WritingContext(fixture).get(), item::zdmBidiFuncDataTwoColorPrint, true);
+      std::uint32_t kept = 0;
+      if (length <= 4) std::memcpy(&kept, value, length);
+      std::uint32_t stored = 0;
+      DWORD stored_type = 0, needed = 0;
+      fuzzing::Check(GetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFuncData"), &stored_type,
+                                     reinterpret_cast<BYTE*>(&stored), sizeof stored, &needed) == ERROR_SUCCESS &&
+                         needed == 4 && stored == (kept | 1u),
+                     "a function bit stored sets its bit of the stored bits and keeps the others");
+      break;
+    }
     case kServerSyncState: {
       if (!Store(printer, u"DelvosConnection", type, value, length)) break;
       DWORD answer = 0xA5A5A5A5;
