@@ -7,7 +7,10 @@
 // The system install INI also presets the printer's user code and identity: once applied, every
 // line of the user-code, user-ID and owner keys has left the file, a user ID of at most 8 letters
 // and digits and an owner of at most 16 plain characters are the printer's, and any other value
-// leaves the setting as it was.
+// leaves the setting as it was. Its folder keys (the shared folder, the connections' folder, the
+// spool folder) are applied too: every line of each leaves the file, and a spool folder the
+// printer takes is the file's value naming an existing folder of a drive, with no "." or ".."
+// part.
 //
 // Input: byte 0 bit 0 picks the file (system install INI or settings INI), bits 1-2 the mark
 // written; the rest is the file. The machine and context are made once; the file is removed
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "install/install_folders.h"
 #include "install/system_ini.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -99,6 +103,47 @@ bool Ascii(const std::u16string& text) {
   return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
 }
 
+// The folder keys applied from the install INI `ini`, through a handle that may write the
+// printer's data (the context's own is a user's).
+void ApplyFolders(DriverContext* context, const char16_t* ini, const char16_t* section) {
+  static HANDLE admin = [] {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &printer, &rights)) std::abort();
+    return printer;
+  }();
+  const std::u16string spool = PresetValue(ini, section, u"SpoolDirectory", MAX_PATH + 1);
+  DeletePrinterDataW(admin, const_cast<LPWSTR>(u"SpoolDirectory"));
+  HANDLE own = context->printer;
+  context->printer = admin;
+  InstallApplyDirectoryKeys(admin, section, ini, nullptr, 0);
+  InstallApplySpoolDirectory(ini, section, context, 0);
+  context->printer = own;
+  for (const char16_t* key : {u"ZEMADirectory", u"ZEMADirectoryClient", u"SpoolDirectory", u"SpoolDirectoryAll"}) {
+    char16_t value[4] = {};
+    GetPrivateProfileStringW(section, key, u"\x1", value, 4, ini);
+    Check(value[0] == u'\x1', "a folder key applied leaves the install INI, every line of it");
+  }
+  char16_t taken[MAX_PATH + 1] = {};
+  DWORD type = 0, bytes = 0;
+  if (GetPrinterDataW(admin, const_cast<LPWSTR>(u"SpoolDirectory"), &type, reinterpret_cast<BYTE*>(taken),
+                      sizeof taken - sizeof(char16_t), &bytes) != ERROR_SUCCESS)
+    return;
+  const std::u16string folder(taken);
+  Check(spool.starts_with(u'%') || folder == spool, "a spool folder taken is the install INI's value");
+  Check(folder.size() >= 3 && folder[1] == u':' && folder[2] == u'\\' &&
+            (GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY) &&
+            GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES,
+        "a spool folder taken is an existing folder of a drive");
+  for (std::size_t start = 3; start <= folder.size();) {
+    std::size_t end = folder.find_first_of(u"\\/", start);
+    if (end == std::u16string::npos) end = folder.size();
+    const std::u16string part = folder.substr(start, end - start);
+    Check(part != u"." && part != u"..", "a spool folder taken has no dot part");
+    start = end + 1;
+  }
+}
+
 // The user-code and identity keys applied from the system install INI `ini`. A value outside
 // ASCII is taken as the machine's code page holds it, which is the code page's to say: only ASCII
 // values are held to what is taken.
@@ -114,6 +159,7 @@ void ApplyPresets(DriverContext* context, const char16_t* ini, const char16_t* s
     GetPrivateProfileStringW(section, key, u"\x1", value, 4, ini);
     Check(value[0] == u'\x1', "a preset key applied leaves the install INI, every line of it");
   }
+  ApplyFolders(context, ini, section);
   const bool id_taken = !user_id.empty() && user_id.size() <= 8 &&
                         std::all_of(user_id.begin(), user_id.end(), [](char16_t c) { return c < 0x80 && std::isalnum(c); });
   if (Ascii(user_id))
