@@ -1,8 +1,10 @@
 // Chapter entries in the settings INI: the per-printer settings INI lies where the user and other
 // programs write, so its chapter keys are outside input. Whatever the file holds, a load reads
-// no byte outside the entry array, changes no byte of the file, and what it loaded reads back the
-// same when it is saved to another file and loaded from there (a save ends the list at the first
-// entry without a page, so only that many are compared).
+// no byte outside the entry array, changes no byte of the file, each entry it loaded holds the
+// values of its own keys as the system's profile reader reads them from the file (so a field read
+// from another key, or not read, shows), and what it loaded reads back the same when it is saved
+// to another file and loaded from there (a save ends the list at the first entry without a page,
+// so only that many are compared).
 //
 // Input: byte 0 the entry count the devmode names (wdmChapterNum), byte 1 bit 0 a load of the
 // language section rather than the printer's and bits 1-4 the most entries the printer takes
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "context/context_open.h"
@@ -46,6 +49,30 @@ Fixture& Fixed() {
   return *fixture;
 }
 
+// Entry `index` as the system's profile reader gives its keys in `section` of `file`: the load's
+// values taken from the file itself rather than from the chapter reader.
+ChapterEntry EntryInFile(const char16_t* section, const char16_t* file, int index) {
+  const auto number = [&](int field) {
+    char16_t key[48];
+    ChapterFormatKey(key, 48, index, field);
+    return static_cast<int>(GetPrivateProfileIntW(section, key, 0, file));
+  };
+  ChapterEntry entry{};
+  entry.page = static_cast<std::int16_t>(number(kFieldPage));
+  entry.tray = static_cast<std::int16_t>(number(kFieldTray));
+  entry.kind = static_cast<std::uint8_t>(number(kFieldKind));
+  entry.print = static_cast<std::uint8_t>(number(kFieldPrint));
+  char16_t key[48];
+  ChapterFormatKey(key, 48, index, kFieldRange);
+  GetPrivateProfileStringW(section, key, u"", entry.range, kPageTextChars, file);
+  return entry;
+}
+
+bool SameEntry(const ChapterEntry& a, const ChapterEntry& b) {
+  return a.page == b.page && a.tray == b.tray && a.kind == b.kind && a.print == b.print &&
+         std::u16string_view(a.range) == std::u16string_view(b.range);
+}
+
 // The entries in use, as records.
 std::vector<std::uint8_t> Entries(DriverContext* context, int count) {
   std::vector<std::uint8_t> records;
@@ -76,8 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> loaded = Entries(context, count);
   Check(loaded.size() == static_cast<std::size_t>(std::min(std::max(count, 0), slots)) * kChapterEntryBytes,
         "every entry in use and in the array can be had");
-  for (std::size_t at = 0; at < loaded.size(); at += kChapterEntryBytes)
-    Check(ChapterEntryRead(loaded.data() + at).range[kPageTextChars - 1] == 0, "a page text is ended in its entry");
+  const char16_t* section =
+      (data[1] & 1) ? ContextGetLanguageSectionName(context) : ContextGetPrinterSection(context);
+  for (std::size_t at = 0; at < loaded.size(); at += kChapterEntryBytes) {
+    const ChapterEntry entry = ChapterEntryRead(loaded.data() + at);
+    Check(entry.range[kPageTextChars - 1] == 0, "a page text is ended in its entry");
+    Check(SameEntry(entry, EntryInFile(section, kFile, static_cast<int>(at / kChapterEntryBytes))),
+          "a loaded entry holds the values of its keys in the file");
+  }
 
   ChapterSaveEntries(context, kSaved);
   const int kept = ChapterGetCount(context);

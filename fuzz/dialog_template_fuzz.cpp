@@ -2,8 +2,10 @@
 // template comes from a resource library, the driver's own or a plug-in's, so its bytes are
 // outside input to the reader. Whatever the bytes, the reader stays inside them, and a template
 // it takes is whole: written again by the form's own layout (header, menu, class, title, font,
-// then each item four-byte aligned with its class, title and creation data) it reads back to the
-// same fields, and it is refused once its last byte is cut.
+// then each item four-byte aligned with its class, title and creation data) it gives the bytes it
+// was read from, but for the padding before an item, and reads back to the same fields; it is
+// refused once its last byte is cut. The format maps field for field, so a field the reader skips
+// or takes from the wrong place shows as a written byte that differs from the template's.
 //
 // Input: the template's bytes.
 #include <cstdint>
@@ -20,8 +22,13 @@ using winsim::user::DialogItem;
 using winsim::user::DialogTemplate;
 using winsim::user::NameOrOrdinal;
 
+// Writes a template in the form's layout. Where two forms read as the same fields (a name that is
+// the ordinal 0, a classic item's creation-data size that leaves no data), the writer takes the
+// form the template it was read from has at that place, so the bytes written can be compared
+// with the template's; the padding it puts is marked, as the only bytes the two may differ in.
 class Writer {
  public:
+  Writer(const std::uint8_t* source, std::size_t size) : source_(source), source_size_(size) {}
   template <class T>
   void Put(T value) {
     const auto at = bytes.size();
@@ -33,15 +40,30 @@ class Writer {
     Put<std::uint16_t>(0);
   }
   void PutNameOrOrdinal(const NameOrOrdinal& value) {
-    if (value.IsOrdinal()) {
+    if (value.IsOrdinal() || (value.name.empty() && SourceWord(0) == 0xFFFF && SourceWord(2) == 0)) {
       Put<std::uint16_t>(0xFFFF);
       Put<std::uint16_t>(value.ordinal);
     } else {
       PutString(value.name);
     }
   }
-  void AlignTo4() { bytes.resize((bytes.size() + 3) & ~std::size_t{3}); }
+  void AlignTo4() {
+    while (bytes.size() % 4) {
+      padding.push_back(bytes.size());
+      bytes.push_back(0);
+    }
+  }
+  // The word of the source template at the place the next byte is written, `ahead` bytes on.
+  std::uint32_t SourceWord(std::size_t ahead) const {
+    const std::size_t at = bytes.size() + ahead;
+    return at + 2 <= source_size_ ? source_[at] | source_[at + 1] << 8 : 0x10000;
+  }
   std::vector<std::uint8_t> bytes;
+  std::vector<std::size_t> padding;  // where the writer put padding
+
+ private:
+  const std::uint8_t* source_;
+  std::size_t source_size_;
 };
 
 void PutItem(Writer& out, bool extended, const DialogItem& item) {
@@ -66,12 +88,14 @@ void PutItem(Writer& out, bool extended, const DialogItem& item) {
   out.PutNameOrOrdinal(item.title);
   // The classic form counts the size word in its creation data's size; the extended one does not.
   const std::size_t data = item.creation_data.size();
-  out.Put(static_cast<std::uint16_t>(data == 0 ? 0 : extended ? data : data + 2));
+  const std::uint32_t source_size = out.SourceWord(0);
+  const bool empty_form = !extended && data == 0 && (source_size == 1 || source_size == 2);
+  out.Put(static_cast<std::uint16_t>(empty_form ? source_size : data == 0 ? 0 : extended ? data : data + 2));
   out.bytes.insert(out.bytes.end(), item.creation_data.begin(), item.creation_data.end());
 }
 
-std::vector<std::uint8_t> Write(const DialogTemplate& t) {
-  Writer out;
+Writer Write(const DialogTemplate& t, const std::vector<std::uint8_t>& source) {
+  Writer out(source.data(), source.size());
   if (t.extended) {
     out.Put<std::uint16_t>(1);
     out.Put<std::uint16_t>(0xFFFF);
@@ -100,7 +124,7 @@ std::vector<std::uint8_t> Write(const DialogTemplate& t) {
     out.PutString(t.face);
   }
   for (const DialogItem& item : t.items) PutItem(out, t.extended, item);
-  return out.bytes;
+  return out;
 }
 
 bool Same(const NameOrOrdinal& a, const NameOrOrdinal& b) { return a.ordinal == b.ordinal && a.name == b.name; }
@@ -131,8 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = winsim::user::ParseDialogTemplate(bytes.data(), bytes.size());
   if (!parsed) return 0;
   // Every field the writer puts was read from the bytes, in the same places.
-  const std::vector<std::uint8_t> written = Write(*parsed);
+  const Writer writer = Write(*parsed, bytes);
+  const std::vector<std::uint8_t>& written = writer.bytes;
   zema::fuzzing::Check(written.size() <= bytes.size(), "a template taken is written in no more bytes than it was read from");
+  std::vector<std::uint8_t> source(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(written.size()));
+  for (std::size_t at : writer.padding) source[at] = 0;
+  zema::fuzzing::Check(source == written, "a template taken is written again as the bytes it was read from");
   const std::vector<std::uint8_t> exact(written);
   const auto again = winsim::user::ParseDialogTemplate(exact.data(), exact.size());
   zema::fuzzing::Check(again && Same(*parsed, *again), "a template taken reads back to the same fields when written again");

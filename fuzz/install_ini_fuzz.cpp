@@ -4,10 +4,19 @@
 // where other programs write, so their bytes are outside input. Whatever a file holds, a read
 // stays inside its buffer (a path of at most 260 characters, ended), changes no byte of the
 // file, and a mark written reads back as written while the default package reads as before.
+// The system install INI also presets the printer's user code and identity: once applied, every
+// line of the user-code, user-ID and owner keys has left the file, a user ID of at most 8 letters
+// and digits and an owner of at most 16 plain characters are the printer's, and any other value
+// leaves the setting as it was. Its folder keys (the shared folder, the connections' folder, the
+// spool folder) are applied too: every line of each leaves the file, and a spool folder the
+// printer takes is the file's value naming an existing folder of a drive, with no "." or ".."
+// part.
 //
 // Input: byte 0 bit 0 picks the file (system install INI or settings INI), bits 1-2 the mark
 // written; the rest is the file. The machine and context are made once; the file is removed
 // after each input.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +26,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "install/install_folders.h"
+#include "install/system_ini.h"
+#include "items/item_access.h"
+#include "items/item_ids.h"
 #include "clients/install_services.h"
 #include "context/context_open.h"
 #include "context/driver_context.h"
@@ -55,6 +68,7 @@ Package ReadPackage(Reader reader, DriverContext* context) {
 
 struct Fixture {
   DriverContext* context = fuzzing::SheetsContext();
+  fuzzing::FixedContext fixed{context};
   std::u16string system_ini = InstallGetSystemIniPath(context);
   std::u16string settings_ini;
   std::filesystem::path system_host, settings_host;
@@ -70,6 +84,90 @@ struct Fixture {
 Fixture& Fixed() {
   static auto* fixture = new Fixture();
   return *fixture;
+}
+
+std::u16string TextOf(DriverContext* context, int id) {
+  char16_t text[64] = {};
+  if (const ModelItem* item = ItemFind(context, id)) ItemDescGetString(context, item, text, 64);
+  return text;
+}
+
+// A preset value as the file holds it, read into the applier's buffer of `chars`.
+std::u16string PresetValue(const char16_t* ini, const char16_t* section, const char16_t* key, int chars) {
+  std::u16string buffer(static_cast<std::size_t>(chars), u'\0');
+  GetPrivateProfileStringW(section, key, u"", buffer.data(), static_cast<DWORD>(chars), ini);
+  return buffer.c_str();
+}
+
+bool Ascii(const std::u16string& text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
+// The folder keys applied from the install INI `ini`, through a handle that may write the
+// printer's data (the context's own is a user's).
+void ApplyFolders(DriverContext* context, const char16_t* ini, const char16_t* section) {
+  static HANDLE admin = [] {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(const_cast<LPWSTR>(zema::testing::kSamplePrinter), &printer, &rights)) std::abort();
+    return printer;
+  }();
+  const std::u16string spool = PresetValue(ini, section, u"SpoolDirectory", MAX_PATH + 1);
+  DeletePrinterDataW(admin, const_cast<LPWSTR>(u"SpoolDirectory"));
+  HANDLE own = context->printer;
+  context->printer = admin;
+  InstallApplyDirectoryKeys(admin, section, ini, nullptr, 0);
+  InstallApplySpoolDirectory(ini, section, context, 0);
+  context->printer = own;
+  for (const char16_t* key : {u"ZEMADirectory", u"ZEMADirectoryClient", u"SpoolDirectory", u"SpoolDirectoryAll"}) {
+    char16_t value[4] = {};
+    GetPrivateProfileStringW(section, key, u"\x1", value, 4, ini);
+    Check(value[0] == u'\x1', "a folder key applied leaves the install INI, every line of it");
+  }
+  char16_t taken[MAX_PATH + 1] = {};
+  DWORD type = 0, bytes = 0;
+  if (GetPrinterDataW(admin, const_cast<LPWSTR>(u"SpoolDirectory"), &type, reinterpret_cast<BYTE*>(taken),
+                      sizeof taken - sizeof(char16_t), &bytes) != ERROR_SUCCESS)
+    return;
+  const std::u16string folder(taken);
+  Check(spool.starts_with(u'%') || folder == spool, "a spool folder taken is the install INI's value");
+  Check(folder.size() >= 3 && folder[1] == u':' && folder[2] == u'\\' &&
+            (GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY) &&
+            GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES,
+        "a spool folder taken is an existing folder of a drive");
+  for (std::size_t start = 3; start <= folder.size();) {
+    std::size_t end = folder.find_first_of(u"\\/", start);
+    if (end == std::u16string::npos) end = folder.size();
+    const std::u16string part = folder.substr(start, end - start);
+    Check(part != u"." && part != u"..", "a spool folder taken has no dot part");
+    start = end + 1;
+  }
+}
+
+// The user-code and identity keys applied from the system install INI `ini`. A value outside
+// ASCII is taken as the machine's code page holds it, which is the code page's to say: only ASCII
+// values are held to what is taken.
+void ApplyPresets(DriverContext* context, const char16_t* ini, const char16_t* section) {
+  const std::u16string user_id = PresetValue(ini, section, u"SetUserID", 10);
+  const std::u16string owner = PresetValue(ini, section, u"SetOwnerID", 18);
+  const std::u16string id_before = TextOf(context, item::zdmUserID), owner_before = TextOf(context, item::zdmOwnerName);
+  int changed = 0;
+  InstallApplySetUserCode(ini, section, &changed, context);
+  InstallApplySetIdentityKeys(ini, section, context);
+  for (const char16_t* key : {u"SetUserCode", u"SetUserID", u"SetOwnerID"}) {
+    char16_t value[4] = {};
+    GetPrivateProfileStringW(section, key, u"\x1", value, 4, ini);
+    Check(value[0] == u'\x1', "a preset key applied leaves the install INI, every line of it");
+  }
+  ApplyFolders(context, ini, section);
+  const bool id_taken = !user_id.empty() && user_id.size() <= 8 &&
+                        std::all_of(user_id.begin(), user_id.end(), [](char16_t c) { return c < 0x80 && std::isalnum(c); });
+  if (Ascii(user_id))
+    Check(TextOf(context, item::zdmUserID) == (id_taken ? user_id : id_before),
+          "a user ID preset is taken exactly when it is at most 8 letters and digits");
+  if (Ascii(owner))
+    Check(TextOf(context, item::zdmOwnerName) == (!owner.empty() && owner.size() <= 16 ? owner : owner_before),
+          "an owner preset is taken exactly when it fits 16 characters");
 }
 
 }  // namespace
@@ -101,7 +199,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Package after = ReadPackage(reader, context);
   Check(after.found == before.found && after.path == before.path, "writing the mark keeps the default package");
 
+  if (system) ApplyPresets(context, ini, section);
+
   std::error_code error;
   std::filesystem::remove(host, error);
+  fixture.fixed.Restore();
   return 0;
 }

@@ -1,14 +1,18 @@
 // Printer-data values read back into items: printer data is shared by every process and user of
 // the printer, so a value any of them stored is outside input to the others. Whatever a value
 // holds (any type, any length), loading it into its item, or loading the whole area, stays
-// inside the value and the working image, and leaves a working devmode of this driver. What a
-// load took reads back the same: the items written back to printer data and loaded again into
-// the restored image give the image the first load gave, byte for byte.
+// inside the value and the working image, and leaves a working devmode of this driver. A load of
+// the one item takes the stored bytes as the printer data holds them: a value that fits the item
+// becomes its bytes (zeros after a shorter one; a switch the number of its four bytes), one that
+// does not leaves the image as it was. What a load took reads back the same: the items written
+// back to printer data and loaded again into the restored image give the image the first load
+// gave, byte for byte.
 //
 // Input: bytes 0-1 pick the stored item (modulo their number), byte 2 the value's type (bits
 // 0-2: REG_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type
 // no one writes) and with bit 7 a load of the whole area rather than of the one item; the rest
 // is the value's data. The value is written back as it was after the input.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -17,6 +21,8 @@
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "driver_fixture.h"
+#include "items/item_access.h"
+#include "items/model_item.h"
 #include "storage/item_persistence.h"
 
 namespace {
@@ -62,6 +68,46 @@ Fixture& Fixed() {
   return *fixture;
 }
 
+// The value under `name` as the printer data holds it; empty when there is none.
+std::vector<BYTE> StoredBytes(HANDLE printer, LPWSTR name) {
+  DWORD type = 0, needed = 0;
+  GetPrinterDataW(printer, name, &type, nullptr, 0, &needed);
+  std::vector<BYTE> bytes(needed);
+  if (GetPrinterDataW(printer, name, &type, bytes.data(), needed, &needed) != ERROR_SUCCESS) return {};
+  bytes.resize(needed);
+  return bytes;
+}
+
+// The one item loaded from `stored`: it holds the stored bytes when they fit it, else the image
+// is as `before`.
+void CheckLoadedAsStored(DriverContext* context, ModelItem* item, const std::vector<BYTE>& stored,
+                         const std::vector<std::uint8_t>& before) {
+  std::uint8_t* image = context->working_devmode;
+  const std::uint32_t kind = ItemKind(*item);
+  std::uint8_t* at = ItemDescGetValuePtr(context, item);
+  if (ItemIsBitKind(kind)) {
+    if (stored.size() > 4) {
+      fuzzing::Check(std::memcmp(image, before.data(), before.size()) == 0, "a value too long for its switch changed it");
+      return;
+    }
+    std::uint32_t number = 0;
+    for (std::size_t i = 0; i < stored.size(); ++i) number |= static_cast<std::uint32_t>(stored[i]) << (8 * i);
+    // Through the item's own store, so the switch compares as the item holds it.
+    const ItemValue loaded = ItemDescGetValue(context, item);
+    ItemDescSetValue(context, item, number);
+    fuzzing::Check(ItemDescGetValue(context, item) == loaded, "a switch loaded otherwise than it was stored");
+    return;
+  }
+  const std::size_t size = ItemSize(*item);
+  if (!at || size == 0 || stored.size() > size) {
+    fuzzing::Check(std::memcmp(image, before.data(), before.size()) == 0, "a value too long for its item changed it");
+    return;
+  }
+  std::vector<std::uint8_t> expected(size);
+  std::copy(stored.begin(), stored.end(), expected.begin());
+  fuzzing::Check(std::memcmp(at, expected.data(), size) == 0, "an item loaded otherwise than its stored bytes");
+}
+
 constexpr DWORD kTypes[] = {REG_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, 77};
 
 }  // namespace
@@ -79,11 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ERROR_SUCCESS)
     return 0;
   const bool whole = (data[2] & 0x80) != 0;
-  if (whole)
-    PrnDataLoadItems(fixture.printer, context, 2, 0, nullptr);
-  else
-    PrnDataLoadItem(fixture.printer, context, item, 0, nullptr);
   const std::uint8_t* w = context->working_devmode;
+  if (whole) {
+    PrnDataLoadItems(fixture.printer, context, 2, 0, nullptr);
+  } else {
+    const std::vector<std::uint8_t> before(w, w + DevmodeGetWorkSize());
+    PrnDataLoadItem(fixture.printer, context, item, 0, nullptr);
+    CheckLoadedAsStored(context, item, StoredBytes(fixture.printer, name), before);
+  }
   fuzzing::Check(DmSize(w) == DevmodeGetPublicSize() && DmDriverExtra(w) == DevmodeGetPrivateSize(),
                  "the working devmode keeps its sizes");
   fuzzing::Check(DevmodeIsPrivateValid(w, context), "the working devmode keeps a valid private part");

@@ -24,6 +24,7 @@
 #include "context/context_open.h"
 #include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "devmode/devmode_merge.h"
 #include "devmode/public_layout.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
@@ -393,11 +394,16 @@ void SettingsSeeds(DriverMachine& machine, HANDLE printer) {
 // Whole settings files of the template context, the context the settings-file target loads into:
 // a plain file (loaded plain, and into the context with every group locked), a preset and a
 // quality set. Each loads whole, so the target's round trip (saved again, loaded again, the same
-// settings) starts from its first input.
+// settings) starts from its first input: the context starts as the target's does (its defaults,
+// whose language the file's header must name). A few settings differ from the template's, so a
+// value the loader drops shows against the file at once.
 void TemplateSettingsSeeds(DriverMachine& machine) {
   zema::DriverContext* context = zema::ContextCreateFromTemplate();
   if (!context) return;
+  zema::DevmodeInitDefaults(context);
   zema::ItemSetValue(context, zema::item::dmCopies, 3);
+  zema::ItemSetValue(context, zema::item::dmOrientation, 2);
+  zema::ItemSetValue(context, zema::item::zdmDuplexType, 2);
   CreateDirectoryW(u"C:\\seeds", nullptr);
   // The seed's first byte: the place of the load flags in the target's list, bit 7 the locks.
   const struct {

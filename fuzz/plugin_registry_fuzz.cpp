@@ -22,6 +22,7 @@
 
 #include "driver_fixture.h"
 #include "clients/plugin_registry.h"
+#include "split_text.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ constexpr char kSplPath[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZEMA
 constexpr const char* kCategories[] = {kPluginCategoryTabPage, kPluginCategoryUiControl, kPluginCategoryFilter,
                                        kPluginCategoryFilter};
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
+using zema::fuzzing::Split;
 
 void SetValue(HKEY key, const char* name, DWORD type, std::string_view bytes) {
   RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));

@@ -23,7 +23,19 @@
 //   without splitting a double-byte character to the font name's 32 bytes and to the item's room
 //   less its end, and reads back to the same settings when the locks are written and read again;
 // - a help file name is taken exactly when it fits the reader's buffer with its end, and answers
-//   the stored name up to it.
+//   the stored name up to it;
+// - the device answers' state (the current flag, the summary byte, the function bits): the flag
+//   is on exactly when its value fits four bytes and its lowest bit is set, and proves the printer
+//   data writable exactly when it fits; the summary byte is the value's first byte when it fits
+//   four bytes, else 0; a function bit stored sets the lowest bit of the stored bits (zero-filled,
+//   or none when they do not fit four bytes) and keeps the others;
+// - a connection's name rebuilt from the spooler's texts of the printer (its server's short name,
+//   the input, and its printer name) is "\\server\printer" exactly when the server's name
+//   fits the reader's 259 characters and is not empty and the whole fits the caller's buffer,
+//   else left as it was, and nothing is written past the buffer;
+// - the tab-page plug-in is listed for the printer exactly when one of its listed identifiers (the
+//   input the first of two) fits the reader's 130 characters and is the plug-in's identifier up
+//   to its end.
 //
 // Input: byte 0 picks the value (modulo their number), byte 1 its type (bits 0-2: REG_BINARY,
 // REG_DWORD, REG_SZ, REG_MULTI_SZ, REG_QWORD, REG_NONE, REG_EXPAND_SZ, a type no one writes) and,
@@ -38,6 +50,7 @@
 #include <vector>
 
 #include "context/devmode_sizes.h"
+#include "context/context_open.h"
 #include "devmode/private_devmode.h"
 #include "devmode/public_layout.h"
 #include "driver_fixture.h"
@@ -45,6 +58,9 @@
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "items/secret_items.h"
+#include "clients/bidi_client.h"
+#include "clients/outside_clients.h"
+#include "clients/plugin_interface.h"
 #include "clients/server_sync_record.h"
 #include "storage/admin_defaults.h"
 #include "storage/admin_locks.h"
@@ -74,6 +90,23 @@ struct Fixture {
   }
 };
 
+// The context's calls through the printer handle of the fixture, which may write printer data
+// (the context's own is opened as a user's, which may not).
+class WritingContext {
+ public:
+  explicit WritingContext(Fixture& fixture) : context_(fixture.fixed.get()), kept_(context_->printer) {
+    context_->printer = fixture.printer;
+  }
+  ~WritingContext() { context_->printer = kept_; }
+  WritingContext(const WritingContext&) = delete;
+  WritingContext& operator=(const WritingContext&) = delete;
+  DriverContext* get() const { return context_; }
+
+ private:
+  DriverContext* context_;
+  HANDLE kept_;
+};
+
 Fixture& Fixed() {
   static auto* fixture = new Fixture();
   return *fixture;
@@ -93,6 +126,11 @@ enum Value {
   kServerSyncState,
   kHeaderFooterFont,
   kHelpFileName,
+  kBidiFlag,
+  kBidiFunc,
+  kBidiFuncData,
+  kConnectionName,
+  kTabPageListed,
   kCount
 };
 
@@ -286,6 +324,37 @@ void HelpFileName(Fixture& fixture, DWORD type, const std::uint8_t* data, std::s
   if (taken) fuzzing::Check(std::u16string(buffer.data()) == stored, "a help file name taken is the stored name");
 }
 
+// The connection's name rebuilt from the stored server name `value` and a printer name the
+// harness stores, into a buffer of `room` characters.
+void ConnectionName(Fixture& fixture, DWORD type, std::size_t room, const std::uint8_t* value, std::size_t length) {
+  constexpr char16_t kPrinterName[] = u"Fuzz Printer";
+  constexpr std::size_t kPartChars = 260;  // the reader's buffer, its last character kept for the end
+  HANDLE printer = fixture.printer;
+  if (SetPrinterDataExW(printer, u"DsSpooler", u"shortServerName", type, const_cast<std::uint8_t*>(value),
+                        static_cast<DWORD>(length)) != ERROR_SUCCESS ||
+      SetPrinterDataExW(printer, u"DsSpooler", u"printerName", REG_SZ,
+                        reinterpret_cast<BYTE*>(const_cast<char16_t*>(kPrinterName)), sizeof kPrinterName) != ERROR_SUCCESS)
+    return;
+  std::u16string server;
+  for (std::size_t i = 0; i < length; i += 2) {
+    const auto c = static_cast<char16_t>(value[i] | (i + 1 < length ? value[i + 1] << 8 : 0));
+    if (!c) break;
+    server.push_back(c);
+  }
+  const std::u16string before = u"\\\\old\\name";
+  std::vector<char16_t> name(room + 8, u'\xA5A5');
+  std::copy(before.begin(), before.end(), name.begin());
+  name[before.size()] = u'\0';
+  PathRebuildConnectionName(printer, name.data(), static_cast<int>(room));
+  const std::u16string rebuilt = u"\\\\" + server + u"\\" + kPrinterName;
+  const bool taken = length <= (kPartChars - 1) * 2 && !server.empty() && rebuilt.size() < room;
+  fuzzing::Check(std::u16string(name.data()) == (taken ? rebuilt : before),
+                 "a connection's name is rebuilt exactly when its parts fit, from the spooler's texts");
+  fuzzing::Check(std::all_of(name.begin() + static_cast<std::ptrdiff_t>(room), name.end(),
+                             [](char16_t c) { return c == u'\xA5A5'; }),
+                 "a connection's name is rebuilt inside its buffer");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -345,6 +414,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case kHelpFileName:
       HelpFileName(fixture, type, value, length);
       break;
+    case kBidiFlag: {
+      if (!Store(printer, u"BidiFlag", type, value, length)) break;
+      const bool fits = length <= 4;
+      const WritingContext context(fixture);
+      fuzzing::Check(BidiIsFlagOn(context.get()) == (fits && length > 0 && (value[0] & 1)),
+                     "the device answers' flag is on exactly when it fits and its lowest bit is set");
+      fuzzing::Check(BidiCanWriteFlag(context.get()) == (fits ? 1 : 0),
+                     "the device answers' flag proves the data writable exactly when it fits");
+      break;
+    }
+    case kBidiFunc: {
+      if (!Store(printer, u"BidiFunc", type, value, length)) break;
+      fuzzing::Check(BidiGetFunc(fixture.fixed.get()) == (length <= 4 && length > 0 ? value[0] : 0),
+                     "the device answers' summary is the first byte of a value that fits");
+      break;
+    }
+    case kBidiFuncData: {
+      if (!Store(printer, u"BidiFuncData", type, value, length)) break;
+      BidiStoreFuncData(WritingContext(fixture).get(), item::zdmBidiFuncDataTwoColorPrint, true);
+      std::uint32_t kept = 0;
+      if (length <= 4) std::memcpy(&kept, value, length);
+      std::uint32_t stored = 0;
+      DWORD stored_type = 0, needed = 0;
+      fuzzing::Check(GetPrinterDataW(printer, const_cast<LPWSTR>(u"BidiFuncData"), &stored_type,
+                                     reinterpret_cast<BYTE*>(&stored), sizeof stored, &needed) == ERROR_SUCCESS &&
+                         needed == 4 && stored == (kept | 1u),
+                     "a function bit stored sets its bit of the stored bits and keeps the others");
+      break;
+    }
+    case kConnectionName:
+      // The caller's buffer: 16 to 527 characters, as bits 3-7 of byte 1 say.
+      ConnectionName(fixture, type, 16 + (data[1] >> 3) * 16, value, length);
+      break;
+    case kTabPageListed: {
+      const DWORD two = 2;
+      constexpr char16_t kOther[] = u"com.example.other";
+      if (!Store(printer, u"PluginIDCount", REG_DWORD, reinterpret_cast<const std::uint8_t*>(&two), sizeof two) ||
+          !Store(printer, u"PluginID0", type, value, length) ||
+          !Store(printer, u"PluginID1", REG_SZ, reinterpret_cast<const std::uint8_t*>(kOther), sizeof kOther))
+        break;
+      constexpr std::size_t kIdBytes = sizeof plugin::kTabPagePluginIdWide;  // with its end
+      std::vector<std::uint8_t> held(std::max(length, kIdBytes), 0);
+      std::copy(value, value + length, held.begin());
+      const bool listed = length <= 130 * sizeof(char16_t) &&
+                          std::memcmp(held.data(), plugin::kTabPagePluginIdWide, kIdBytes) == 0;
+      fuzzing::Check(PluginIsTabPageListed(WritingContext(fixture).get()) == listed,
+                     "the tab-page plug-in is listed exactly when an identifier stored is its own");
+      break;
+    }
     case kServerSyncState: {
       if (!Store(printer, u"DelvosConnection", type, value, length)) break;
       DWORD answer = 0xA5A5A5A5;

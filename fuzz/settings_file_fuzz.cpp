@@ -5,7 +5,13 @@
 // every group, so the lock checks of a file are reached too. A file the loader takes whole is
 // saved again with the same kind of flags, and that saved file, loaded from the same start, must
 // load and give the same settings: a value the saver leaves out or writes in another form than
-// the loader reads shows as a failed load or a changed byte.
+// the loader reads shows as a failed load or a changed byte. And what the save wrote is held
+// against the file it was loaded from, as the system's profile reader gives both: a key whose
+// value in the loaded file is a small number in the saver's own form (0 to 127, which every
+// number item holds as it is) is saved with that value, unless the load itself settles it (the
+// header's keys, the rows the kind of file passes over, and the few settings a load settles
+// itself, named below). So a value the loader drops or reads into another item shows against the
+// file itself.
 //
 // Input: byte 0 picks the load flags (its value modulo their number) and, with bit 7, the
 // locked context; the rest is the file.
@@ -15,7 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "context/context_basic.h"
@@ -81,6 +89,88 @@ std::string ItemAt(zema::DriverContext* context, std::size_t offset) {
   return "no item";
 }
 
+// The key=value lines of `section` in `file`, as the system's profile reader gives them.
+std::vector<std::u16string> SectionLines(const char16_t* section, const char16_t* file) {
+  std::vector<char16_t> text(1 << 18);
+  const DWORD length = GetPrivateProfileSectionW(section, text.data(), static_cast<DWORD>(text.size()), file);
+  std::vector<std::u16string> lines;
+  for (DWORD at = 0; at < length && text[at];) {
+    lines.emplace_back(text.data() + at);
+    at += static_cast<DWORD>(lines.back().size()) + 1;
+  }
+  return lines;
+}
+
+// A number as the saver writes one that every number item holds unchanged.
+bool SmallNumber(std::u16string_view text) {
+  if (text.empty() || text.size() > 3 || (text.size() > 1 && text[0] == u'0')) return false;
+  int value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + (c - u'0');
+  }
+  return value <= 127;
+}
+
+// Keys a load of `flags` settles itself rather than taking them from the file: the header's, which
+// describe the file and the driver that wrote it; the preset number, which a load marks as a
+// setting of no preset; the locale, which follows the context's language; and in a plain load the
+// public fields (dm...), which it leaves as the context's devmode has them (a preset gives them).
+bool SettledByLoad(std::u16string_view key, std::uint32_t flags) {
+  if (key.starts_with(u"Zst") || key == u"zdmPresetNo" || key == u"zdmLocaleID") return true;
+  return (flags | zema::kZstRead) == zema::kZstRead && key.starts_with(u"dm");
+}
+
+// The keys of the item section a load of `flags` leaves alone by the rules of the kind of file
+// (the table's rows it passes over, as the loader walks them): their saved value is the context's.
+std::set<std::u16string> KeysLeftAlone(zema::DriverContext* context, std::uint32_t flags) {
+  std::set<std::u16string> left;
+  const std::uint32_t load = flags | zema::kZstRead;
+  const int count = context->items->count;
+  const int end = (load & zema::kZstPrinterOptions) ? count : std::min(count, zema::kZstItemsOfPlainFiles);
+  for (int at = 0; at < end; ++at) {
+    const int entry_id = context->items->rows[at].id;
+    int id = entry_id, key_id = entry_id;
+    if (load & (zema::kZstFreeSize | zema::kZstSourceFreeSize)) {
+      if (at >= 5) break;
+      key_id = 938 + at;
+      id = (load & zema::kZstFreeSize) ? key_id : 943 + at;
+    }
+    if (!zema::SettingsFileSkipsItem(context, load, at, entry_id, id)) continue;
+    if (const char16_t* key = zema::ItemGetName(context, key_id); key && *key) left.insert(key);
+  }
+  return left;
+}
+
+// Every key the save wrote whose value the loaded file gave as a small number holds that number.
+void CheckSavedAsLoaded(const char16_t* loaded, const char16_t* saved, std::uint32_t flags,
+                        const std::set<std::u16string>& left) {
+  std::vector<char16_t> names(1 << 16);
+  const DWORD length = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), saved);
+  for (DWORD at = 0; at < length;) {  // by length: the template's section has an empty name
+    const std::u16string section(names.data() + at);
+    at += static_cast<DWORD>(section.size()) + 1;
+    for (const std::u16string& line : SectionLines(section.c_str(), saved)) {
+      const std::size_t equals = line.find(u'=');
+      if (equals == std::u16string::npos) continue;
+      const std::u16string key = line.substr(0, equals);
+      if (SettledByLoad(key, flags) || left.contains(key)) continue;
+      char16_t value[8] = {};
+      if (GetPrivateProfileStringW(section.c_str(), key.c_str(), u"-", value, 8, loaded) == 0 || !SmallNumber(value))
+        continue;
+      if (std::u16string_view(line).substr(equals + 1) == value) continue;
+      std::string name;
+      for (char16_t c : key) name.push_back(static_cast<char>(c));
+      std::fprintf(stderr, "fuzz check failed: the file's %s=", name.c_str());
+      for (char16_t* c = value; *c; ++c) std::fputc(static_cast<char>(*c), stderr);
+      std::fprintf(stderr, " was saved as ");
+      for (char16_t c : line.substr(equals + 1)) std::fputc(static_cast<char>(c), stderr);
+      std::fprintf(stderr, "\n");
+      __builtin_trap();
+    }
+  }
+}
+
 winsim::testing::TestMachine& Machine() {
   static auto* machine = [] {
     auto* made = new winsim::testing::TestMachine();
@@ -123,6 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "the settings a file gave could not be saved");
   zema::fuzzing::Check(std::memcmp(context->working_devmode, first.data(), bytes) == 0,
                        "saving the settings changed them");
+  CheckSavedAsLoaded(u"C:\\fuzz.zst", u"C:\\again.zst", flags, KeysLeftAlone(context, flags));
   fixed.Restore();
   const int reloaded = zema::SettingsFileLoad(nullptr, u"C:\\again.zst", flags, context);
   zema::fuzzing::Check(reloaded == 1 && zema::SettingsFileGetLastStatus(context) == zema::kZstStatusRan,

@@ -3,7 +3,10 @@
 // settling it (as the installation does) and writing it back leave a code of at most 8
 // characters in the context; a sealed code opens only when it is exactly as it was sealed, and
 // any change to the sealed bytes (a bit, a cut, a byte more) reads as no code, unless what is left
-// is a text short enough to be the plain code of an older file.
+// is a text short enough to be the plain code of an older file. A read takes the file's own
+// values, as the system's profile reader gives them: the "use" switch as the printer's "UserCode"
+// number when that entry is a text, else off; the fix switch as "UserCodeFIX"; and a code stored
+// as a text of at most 8 characters (the printer's, else the recent one) as that text.
 //
 // Input: byte 0 picks what runs (bits 0-1). 0: read the INI; 1: settle it; 3: read it, write the
 // code back and read it again, which must give the same code. For these the rest is the INI.
@@ -17,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "context/context_open.h"
 #include "driver_fixture.h"
 #include "clients/user_code.h"
+#include "items/item_access.h"
 #include "items/item_ids.h"
 #include "storage/paths.h"
 
@@ -51,6 +56,37 @@ std::u16string CodeOf(DriverContext* context, int id) {
   char16_t code[kWideCode + 1] = {};
   if (const ModelItem* item = ItemFind(context, id)) ItemDescGetString(context, item, code, kWideCode + 1);
   return code;
+}
+
+// What a read of the user-code INI `file` must give, read from the file itself before the read.
+struct InFile {
+  ItemValue use = 0;
+  bool fix = false;
+  bool plain = false;  // the code is stored as a plain text, `code`
+  std::u16string code;
+};
+
+InFile ReadInFile(DriverContext* context, const char16_t* file) {
+  const char16_t* section = ContextGetPrinterSection(context);
+  InFile in;
+  char16_t text[1024] = {};
+  const bool has_code = GetPrivateProfileStringW(section, u"UserCode", u"", text, 16, file) > 0;
+  if (has_code) in.use = static_cast<int>(GetPrivateProfileIntW(section, u"UserCode", 0, file));
+  in.fix = GetPrivateProfileIntW(section, u"UserCodeFIX", 0, file) != 0;
+  const DWORD length = has_code ? GetPrivateProfileStringW(section, kCodeKey, u"", text, 1024, file)
+                                : GetPrivateProfileStringW(u"ORVEN UserCode", u"MRUUserCode", u"", text, 1024, file);
+  in.plain = length <= kUserCodeChars;
+  if (in.plain) in.code = text;  // the code as the item holds it, up to its first zero
+  return in;
+}
+
+void CheckReadAsFile(DriverContext* context, const InFile& in) {
+  // Through the item's own store, so a switch the item holds in fewer bits compares as it holds it.
+  const ItemValue use = ItemGetValue(context, item::zdmLogCodeUse, nullptr);
+  ItemSetValue(context, item::zdmLogCodeUse, in.use);
+  Check(ItemGetValue(context, item::zdmLogCodeUse, nullptr) == use, "the use switch read otherwise than the file holds it");
+  Check((ContextGetUserCodeFix(context) != 0) == in.fix, "the fix switch read otherwise than the file holds it");
+  if (in.plain) Check(CodeOf(context, item::zdmLogCode) == in.code, "a plain code read otherwise than the file holds it");
 }
 
 void CheckCodes(DriverContext* context) {
@@ -121,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode == 1) {
       UserCodeSettleIni(context);
     } else {
+      const InFile in = ReadInFile(context, file);
       UserCodeReadIni(context);
+      CheckReadAsFile(context, in);
     }
     CheckCodes(context);
     if (mode == 3) {
