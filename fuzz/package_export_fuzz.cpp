@@ -7,7 +7,8 @@
 //   main file the earlier list names (a canary package outside it stays whole);
 // - a package written carries each preset's name and comment and each quality set's name as the
 //   settings INI holds them (cut to a path's length);
-// - the package's deletion, by the list the export wrote, removes the package's folder.
+// - the package's deletion, by the list the export wrote, removes the package's folder; by a list
+//   naming any other main file, it deletes nothing outside the shared folder's "zema" folder.
 //
 // Input: byte 0 the presets listed (modulo 5), byte 1 the quality sets (modulo 3), byte 2 bit 0
 // whether a list file from an earlier export is there; then parts split at 0xFF bytes: the text of
@@ -175,11 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(Profile(language, u"qualityname", file) == Profile(section, Key(u"QualityList", i, u"Name"), ini),
             "a packaged quality set carries the name the settings INI holds");
     }
-    InstallDeleteBatchPackage(kSaved);
+    InstallDeleteBatchPackage(kSaved, context);
     Check(!fs::exists(main_host.parent_path()), "a package's deletion removes its folder");
-    Check(fuzzing::ReadHostFile(fixture.canary) == std::optional<std::string>("canary"),
-          "a package's deletion deletes nothing outside its folder");
+  } else {
+    InstallDeleteBatchPackage(kSaved, context);  // by whatever the list names
   }
+  Check(fuzzing::ReadHostFile(fixture.canary) == std::optional<std::string>("canary"),
+        "a package's deletion deletes nothing outside the shared folder's zema folder");
   fixture.PutBack();
   return 0;
 }

@@ -57,7 +57,7 @@ TEST_F(PackageDialog, ASavedSettingsFileGetsItsPackageAndLosesItWhenDeleted) {
   EXPECT_EQ(PackageFolders(), 1);
 
   ASSERT_TRUE(DeleteFileW(kSaved));
-  EXPECT_TRUE(InstallDeleteBatchPackage(kSaved));
+  EXPECT_TRUE(InstallDeleteBatchPackage(kSaved, context_));
   EXPECT_FALSE(std::filesystem::exists(Host(kList)));
   EXPECT_FALSE(std::filesystem::exists(Host(main).parent_path()));
   EXPECT_EQ(PackageFolders(), 0);
@@ -82,7 +82,7 @@ TEST_F(PackageDialog, ASaveWhosePackageFailsStillSavesTheSettingsAndLeavesNoPack
   EXPECT_FALSE(std::filesystem::exists(Host(kList)));
   EXPECT_EQ(PackageFolders(), 0);
   // Deleting a settings file without a package deletes nothing else.
-  EXPECT_TRUE(InstallDeleteBatchPackage(kSaved));
+  EXPECT_TRUE(InstallDeleteBatchPackage(kSaved, context_));
   EXPECT_TRUE(std::filesystem::exists(Host(kSaved)));
 }
 

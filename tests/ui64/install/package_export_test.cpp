@@ -186,5 +186,21 @@ TEST_F(PackageExport, ANewerExportRemovesThePackageTheListNamedBefore) {
       << "the package before the list was edited, and the new one";
 }
 
+// Deleting a settings file deletes the package its list names only where exports make them: a
+// list edited to name another folder, or one reached through "..", leaves that folder's files.
+TEST_F(PackageExport, DeletingASettingsFileDeletesOnlyAPackageAnExportMade) {
+  std::filesystem::create_directories(host_.HostPath(u"C:\\keep"));
+  std::ofstream(host_.HostPath(u"C:\\keep\\Z0000001.zsb")) << "[x]\r\n";
+  const std::u16string outside[] = {u"C:\\keep\\Z0000001.zsb", zema_ + u"\\..\\..\\keep\\Z0000001.zsb",
+                                    zema_ + u"\\x\\..\\..\\..\\keep\\Z0000001.zsb"};
+  for (const std::u16string& named : outside) {
+    SCOPED_TRACE(std::string(named.begin(), named.end()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"ScenarioInstallData", u"DefaultZst", named.c_str(), kList));
+    EXPECT_TRUE(InstallDeleteBatchPackage(kSaved, context_));
+    EXPECT_TRUE(std::filesystem::exists(host_.HostPath(u"C:\\keep\\Z0000001.zsb")));
+    EXPECT_FALSE(std::filesystem::exists(host_.HostPath(kList))) << "the list goes with its settings file";
+  }
+}
+
 }  // namespace package_export_test
 }  // namespace zema::testing

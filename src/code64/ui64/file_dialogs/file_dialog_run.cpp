@@ -211,7 +211,7 @@ void CarryOut(DriverContext* context, const UiPage* page, const char16_t* file) 
       break;
     }
     case kFileOpDelete:
-      if (DeleteFileW(file)) InstallDeleteBatchPackage(file);
+      if (DeleteFileW(file)) InstallDeleteBatchPackage(file, context);
       break;
     default: break;
   }

@@ -313,25 +313,35 @@ bool CommitPackageFolder(const char16_t* part, const char16_t* folder) {
   return moved;
 }
 
+// The folder of `main` (with its closing separator) when it is a folder directly in the shared
+// folder's "zema" folder, the only place exports make packages: the length of that "zema\"
+// folder's path within it, else 0. A list is a file a person can edit: whatever it names
+// elsewhere is not the export's to delete.
+int ExportedPackageFolder(const char16_t* main, char16_t (&folder)[MAX_PATH], DriverContext* context) {
+  char16_t shared[MAX_PATH] = {}, zema[MAX_PATH] = {};
+  if (!main || !main[0] || !PathCopyFits(folder, MAX_PATH, main) || !PathCutAfterLastSeparator(folder)) return 0;
+  if (!PathGetSharedDir(shared, MAX_PATH, context) || !shared[0] || !PathAppendAll(zema, MAX_PATH, {shared, u"\\zema\\"}))
+    return 0;
+  const int prefix = lstrlenW(zema), length = lstrlenW(folder);
+  if (length <= prefix + 1) return 0;
+  char16_t head[MAX_PATH] = {};
+  lstrcpynW(head, folder, prefix + 1);
+  if (lstrcmpiW(head, zema) != 0) return 0;
+  const std::u16string_view leaf(folder + prefix, static_cast<std::size_t>(length - prefix - 1));
+  const bool one_folder = leaf != u"." && leaf != u".." && leaf.find_first_of(u"\\/:") == std::u16string_view::npos;
+  return one_folder ? prefix : 0;
+}
+
 // The package an earlier export of the same settings file left: once the list names a newer one,
 // nothing names it. It goes unless it is the new package's own folder (two exports within one
-// second share it) or a folder anywhere but directly in the shared folder's "zema" folder (a list
-// is a file a person can edit, and an export deletes only what exports make).
+// second share it) or not one an export made.
 void RemoveEarlierPackage(const char16_t* earlier_main, const char16_t* main, DriverContext* context) {
-  char16_t earlier[MAX_PATH] = {}, current[MAX_PATH] = {}, shared[MAX_PATH] = {}, zema[MAX_PATH] = {};
-  if (!earlier_main[0] || !PathCopyFits(earlier, MAX_PATH, earlier_main) || !PathCutAfterLastSeparator(earlier) ||
-      !PathCopyFits(current, MAX_PATH, main) || !PathCutAfterLastSeparator(current) || lstrcmpiW(earlier, current) == 0)
+  char16_t earlier[MAX_PATH] = {}, current[MAX_PATH] = {};
+  const int prefix = ExportedPackageFolder(earlier_main, earlier, context);
+  if (!prefix || !PathCopyFits(current, MAX_PATH, main) || !PathCutAfterLastSeparator(current) ||
+      lstrcmpiW(earlier, current) == 0)
     return;
-  if (!PathGetSharedDir(shared, MAX_PATH, context) || !shared[0] ||
-      !PathAppendAll(zema, MAX_PATH, {shared, u"\\zema\\"}))
-    return;
-  const int prefix = lstrlenW(zema), length = lstrlenW(earlier);
-  if (length <= prefix + 1) return;
-  char16_t head[MAX_PATH] = {};
-  lstrcpynW(head, earlier, prefix + 1);
-  if (lstrcmpiW(head, zema) != 0) return;
-  const std::u16string_view leaf(earlier + prefix, static_cast<std::size_t>(length - prefix - 1));
-  if (leaf == u"." || leaf == u".." || leaf.find_first_of(u"\\/:") != std::u16string_view::npos) return;
+  const int length = lstrlenW(earlier);
   // Renamed to a part folder's name first, in one step: a removal killed on the way leaves no
   // package folder with some of its files, and the next export removes the rest.
   earlier[length - 1] = u'\0';
@@ -430,12 +440,12 @@ bool InstallDeletePackageFolder(const char16_t* path) {
   return RemoveDirectoryW(folder) != FALSE;
 }
 
-bool InstallDeleteBatchPackage(const char16_t* saved) {
-  char16_t list[MAX_PATH] = {}, main[MAX_PATH] = {};
+bool InstallDeleteBatchPackage(const char16_t* saved, DriverContext* context) {
+  char16_t list[MAX_PATH] = {}, main[MAX_PATH] = {}, folder[MAX_PATH] = {};
   if (!saved || !ListFileOf(saved, list) || !PathFileExists(list)) return true;
   IniReadString(kHeaderSection, u"DefaultZst", u"", main, MAX_PATH, list);
   // Only a package of the shared folder's "zema" folder is the export's to delete.
-  if (main[0] && PathGetFileName(main) != main) InstallDeletePackageFolder(main);
+  if (ExportedPackageFolder(main, folder, context)) InstallDeletePackageFolder(main);
   PathDeleteFile(list);
   return true;
 }

@@ -24,8 +24,9 @@ bool InstallMakePackagePath(const char16_t* saved, char16_t* main /* MAX_PATH */
 bool InstallSaveSettingsWithPackage(HANDLE printer, const char16_t* saved, DriverContext* context);
 // Deletes the files of the folder of `path` and the folder; true when a file was deleted.
 bool InstallDeletePackageFolder(const char16_t* path);
-// Deletes the package named by the list file of a settings file the user deleted. True.
-bool InstallDeleteBatchPackage(const char16_t* saved);
+// Deletes the package named by the list file of a settings file the user deleted, when it is one
+// an export made (a folder of the shared folder's "zema" folder), and the list. True.
+bool InstallDeleteBatchPackage(const char16_t* saved, DriverContext* context);
 int InstallWritePackageHeader(const char16_t* file, DriverContext* context);
 
 }  // namespace zema
