@@ -17,15 +17,17 @@
 // together: one sheet sets them all and saves them, before its OK, to a settings file (Save
 // Settings...) and as a preset; then the job of that sheet must come from each of: the settings
 // file loaded through Load Settings... in a sheet opened from the defaults; the preset chosen
-// from the Basic page's list, and from the Presets page's list. A path that loses something goes
+// from the Presets, Basic and Finishing pages' lists in a sheet opened on the settings the preset
+// was saved from, after the page's Restore Defaults took them away (a list names a preset only
+// while the settings are its own, and a pick always applies it). A path that loses something goes
 // again for each value alone, which names the value it loses; a value that does not take beside
 // the others goes alone from the start. The public fields also go alone through the settings
 // API: the status set to the value, and the devmode the API then hands out handed to the print as
 // an application hands it. A path whose devmode is the one the values made by hand is not
-// printed: the same devmode with nothing stored since is the same job. The printers start with a
-// preset of the defaults, so the round trip's preset is one a person changes to (the lists show
-// their first preset when none is chosen). Each printer, state and page is a test of its own, so
-// the table runs in parallel.
+// printed: the same devmode with nothing stored since is the same job. The printers start with no
+// preset: the round trip's first save makes the list's fixed first entry from the defaults and
+// its preset follows it. Each printer, state and page is a test of its own, so the table runs in
+// parallel.
 //
 // A row fails when the control shows the value but the job is the same, when the control does not
 // take a value it offers and no message told the person why, or when a path of the round trip
@@ -322,7 +324,17 @@ void SetFrom(HWND sheet, HWND modal, std::shared_ptr<const Steps> steps, size_t 
                                        if (steps->values[i]->button)
                                          winsim::testing::QueueUiActions(
                                              {GetDlgItem(window, IDOK) ? ui::Click(IDOK) : ui::Key(VK_ESCAPE)});
-                                       winsim::testing::QueueUiActions({ui::Call([sheet, steps, i](HWND modal) {
+                                       winsim::testing::QueueUiActions({ui::Call([sheet, steps, i, window](HWND modal) {
+                                         // A dialog that refused its OK (its message said why, as
+                                         // the save-preset dialog does without a name) is left as
+                                         // Escape leaves it.
+                                         if (steps->values[i]->button && modal == window) {
+                                           winsim::testing::QueueUiActions(
+                                               {ui::Key(VK_ESCAPE), ui::Call([sheet, steps, i](HWND after) {
+                                                  SetFrom(sheet, after, steps, i + 1);
+                                                })});
+                                           return;
+                                         }
                                          SetFrom(sheet, modal, steps, i + 1);
                                        })});
                                      })});
@@ -473,7 +485,8 @@ constexpr char16_t kPresetName[] = u"Round trip";
 // print type, and its copy as the printer was set up.
 constexpr char16_t kSettingsIni[] = u"C:\\_zema\\zemacfg.ini";
 constexpr char16_t kSettingsAsSetUp[] = u"C:\\Round trip\\lists.ini";
-constexpr int kSaveSettings = 3241, kLoadSettings = 3242, kPresetCombo = 2036, kPresetList = 2001;
+constexpr int kSaveSettings = 3241, kLoadSettings = 3242, kPresetCombo = 2036, kPresetList = 2001,
+              kFinishingPresetCombo = 2095;
 constexpr int kPresetNameField = 2452;
 constexpr int kSavePresetButtons[] = {2115, 2038, 2080, 2097};
 
@@ -532,10 +545,6 @@ class EverySetting : public testing::SheetPrinter,
     ASSERT_NE(ui_module_, nullptr);
     if (std::get<1>(GetParam())) FitDevice(p.device);
     if (HasFatalFailure()) return;
-    // A preset of the defaults first in the preset lists, which show their first preset when none
-    // is chosen: the round trip's preset is then one a person changes to.
-    SavePreset(u"Defaults");
-    if (HasFatalFailure()) return;
     ASSERT_TRUE(CopyFileW(kSettingsIni, kSettingsAsSetUp, FALSE)) << GetLastError();
   }
   void TearDown() override {
@@ -593,16 +602,6 @@ class EverySetting : public testing::SheetPrinter,
     for (int button : kSavePresetButtons)
       if (ShowPageOf(sheet, button)) return button;
     return 0;
-  }
-
-  // Saves the sheet as it opens as the preset `name`.
-  void SavePreset(const char16_t* name) {
-    const std::vector<BYTE> devmode = RunSheet(ui::Call([this, name](HWND sheet) {
-      winsim::testing::QueueUiActions(
-          {ui::Click(ShowSavePreset(sheet)), ui::Type(kPresetNameField, name), ui::Click(IDOK), ui::Click(IDOK)});
-    }));
-    ASSERT_FALSE(devmode.empty());
-    ASSERT_TRUE(winsim::testing::UiScriptErrors().empty());
   }
 
   // Saves what the sheet holds to the round trip's settings file (Save Settings...) and as its
@@ -829,19 +828,33 @@ std::string JobDifference(const std::string& want, const std::string& got) {
 
 // The ways a setting made by hand is made again, each of which must give the same job: the name
 // that keys its rows in the tables, and what it does.
-enum class Path { kBack, kFile, kPresetList, kPresetPage, kApi };
+enum class Path { kBack, kFile, kPresetList, kPresetPage, kPresetFinishing, kApi };
 struct PathName {
   Path path;
   const char* key;
   const char* does;
+  int list = 0;  // the preset list a preset path picks from
 };
 constexpr PathName kPaths[] = {
     {Path::kBack, "back:", "from preferences holding the value, set back to the default"},
     {Path::kFile, "file:", "loaded from a settings file"},
-    {Path::kPresetList, "preset list:", "saved as a preset, chosen from the Basic page's list"},
-    {Path::kPresetPage, "preset page:", "saved as a preset, chosen from the Presets page's list"},
+    {Path::kPresetList, "preset list:", "saved as a preset, the page's defaults restored, chosen from the Basic page's list",
+     kPresetCombo},
+    {Path::kPresetPage, "preset page:",
+     "saved as a preset, the page's defaults restored, chosen from the Presets page's list", kPresetList},
+    {Path::kPresetFinishing, "preset finishing:",
+     "saved as a preset, the page's defaults restored, chosen from the Finishing page's list", kFinishingPresetCombo},
     {Path::kApi, "api:", "set through the settings API"},
 };
+
+// The page's Restore Defaults button while it can be pressed; null when the page has none.
+HWND RestoreDefaultsButton(HWND page) {
+  for (HWND control : Descendants(page))
+    if (ClassOf(control) == u"Button" && TextOf(control) == u"Restore &Defaults" && IsWindowVisible(control) &&
+        IsWindowEnabled(control))
+      return control;
+  return nullptr;
+}
 
 // Settings that act only while a feature of their page is switched on, as "page/control" (or
 // "page/button" for the whole dialog that button opens), with the check box of the same page that
@@ -1163,26 +1176,38 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
           break;
         case Path::kPresetList:
         case Path::kPresetPage:
+        case Path::kPresetFinishing: {
+          // The sheet opens on the settings the preset was saved from, the preset chosen; the
+          // page's Restore Defaults takes them away, and the preset picked from the list gives
+          // them back.
+          std::vector<BYTE> saved_with = by_hand;
+          SetPreferences(&saved_with);
           got = RunSheet(ui::Call([&, path](HWND sheet) {
-            // The preset's row, read from the Basic page's list; the Presets page lists the same
-            // presets in the same order (by their pictures).
-            int preset_row = -1;
-            if (ShowPageOf(sheet, kPresetCombo)) {
-              const auto entries = testing::ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
-              for (size_t i = 0; i < entries.size(); ++i)
-                if (entries[i] == kPresetName) preset_row = static_cast<int>(i);
-            }
-            const int list = path.path == Path::kPresetList ? kPresetCombo : kPresetList;
-            if (preset_row < 0 || !ShowPageOf(sheet, list)) {
-              lost = "the preset is not in the list";
-              winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
-              return;
-            }
-            winsim::testing::QueueUiActions({ui::Select(list, preset_row), ui::Click(IDOK)});
+            ShowPage(sheet, page);
+            if (HWND restore = RestoreDefaultsButton(CurrentPage(sheet)))
+              winsim::testing::QueueUiActions({ui::Click(GetDlgCtrlID(restore))});
+            winsim::testing::QueueUiActions({ui::Call([&, path](HWND sheet) {
+              // The preset's row, read from the Basic page's list; the other lists hold the same
+              // presets in the same order (the Presets page's by their pictures).
+              int preset_row = -1;
+              if (ShowPageOf(sheet, kPresetCombo)) {
+                const auto entries = testing::ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
+                for (size_t i = 0; i < entries.size(); ++i)
+                  if (entries[i] == kPresetName) preset_row = static_cast<int>(i);
+              }
+              if (preset_row < 0 || !ShowPageOf(sheet, path.list)) {
+                lost = "the preset is not in the list";
+                winsim::testing::QueueUiActions({ui::Click(IDCANCEL)});
+                return;
+              }
+              winsim::testing::QueueUiActions({ui::Select(path.list, preset_row), ui::Click(IDOK)});
+            })});
           }));
+          SetPreferences(nullptr);
           if (lost.empty()) lost = script(got);
           if (lost.empty()) lost = lost_against(got, by_hand, want_job);
           break;
+        }
       }
       if (lost.empty() || values.size() == 1) {
         for (const Probe* probe : values) judge(*probe, path, lost);

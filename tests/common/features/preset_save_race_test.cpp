@@ -1,4 +1,4 @@
-// Presets saved as new by eight processes of two threads each at the same instant: every save that
+// Presets saved as new by five processes of three threads each at the same instant: every save that
 // answered success is listed exactly once, by its own name, with a file of its own that holds
 // the settings that save wrote. The round is repeated by the same processes, as the saves of one
 // round may happen not to meet.
@@ -32,8 +32,9 @@ namespace zema {
 namespace {
 
 constexpr char kSaverVariable[] = "ZEMA_PRESET_SAVER";
-constexpr int kProcesses = 8, kThreadsPerProcess = 2, kRounds = 20;
-static_assert(kProcesses * kThreadsPerProcess <= kPresetEntries, "every save of a round fits the list");
+// Every save of a round fits the list after its fixed first entry, which each round starts with.
+constexpr int kProcesses = 5, kThreadsPerProcess = 3, kRounds = 20;
+static_assert(1 + kProcesses * kThreadsPerProcess <= kPresetEntries, "every save of a round fits the list");
 
 // The copies a saver's settings carry, so that a file shows whose settings it holds.
 int CopiesOf(int process, int thread) { return 1 + process * kThreadsPerProcess + thread; }
@@ -164,7 +165,16 @@ class PresetSaveRace : public testing::StorageTest {
 };
 
 TEST_F(PresetSaveRace, EveryAcknowledgedSaveIsListedOnceWithItsWholeFile) {
-  IniWriteString(section_.c_str(), u"Count", u"0", ini_.c_str());
+  // The list as a printer's is once anything was saved: its fixed first entry alone.
+  // The settings folder is made by the first save; the list is written before any.
+  std::filesystem::create_directories(Host(ini_).parent_path());
+  auto start_list = [this] {
+    IniWriteString(section_.c_str(), u"PresetList0", u"C:\\_zema\\first.zst", ini_.c_str());
+    IniWriteString(section_.c_str(), u"PresetList0Name", u"Standard", ini_.c_str());
+    IniWriteString(section_.c_str(), u"Count", u"1", ini_.c_str());
+  };
+  start_list();
+  ASSERT_EQ(PresetGetCount(context_), 1);
   for (int process = 0; process < kProcesses; ++process) {
     savers_.push_back(zema_test::StartChild("PresetSaver.Role", kSaverVariable,
                                             barrier_.string() + "|" + std::to_string(process)));
@@ -178,9 +188,9 @@ TEST_F(PresetSaveRace, EveryAcknowledgedSaveIsListedOnceWithItsWholeFile) {
     for (int process = 0; process < kProcesses; ++process)
       for (int thread = 0; thread < kThreadsPerProcess; ++thread)
         expected[Wide(PresetName(round, process, thread))] = CopiesOf(process, thread);
-    ASSERT_EQ(PresetGetCount(context_), kProcesses * kThreadsPerProcess);
+    ASSERT_EQ(PresetGetCount(context_), 1 + kProcesses * kThreadsPerProcess);
     std::set<std::u16string> names, files;
-    for (int row = 0; row < kProcesses * kThreadsPerProcess; ++row) {
+    for (int row = 1; row <= kProcesses * kThreadsPerProcess; ++row) {
       char16_t key[48] = {};
       PresetFormatKey(key, row, kPresetPartName);
       const std::u16string name = Read(key);
@@ -198,8 +208,8 @@ TEST_F(PresetSaveRace, EveryAcknowledgedSaveIsListedOnceWithItsWholeFile) {
       EXPECT_EQ(SettingsFileGetLastStatus(context_), kZstStatusRan);
       EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), expected[name]);
     }
-    // The next round starts from an empty list again.
-    IniWriteString(section_.c_str(), u"Count", u"0", ini_.c_str());
+    // The next round starts from the first entry alone again.
+    start_list();
   }
   for (pid_t saver : savers_) EXPECT_TRUE(zema_test::ChildSucceeded(saver));
   savers_.clear();

@@ -31,6 +31,10 @@ constexpr int kIconList = 2001, kManageButton = 2002, kChangeButton = 2003, kMan
 constexpr int kMenuChange = 20002, kMenuManage = 20003;
 constexpr int kRestoreDefaults = 2034, kPortrait = 2026, kLandscape = 2027, kPresetsCopies = 3502;
 constexpr int kPaperCombo = 2017, kCopiesEdit = 3524;
+// The Layout page's two-sided box and its Restore Defaults; the Layout and Finishing pages' preset
+// lists.
+constexpr int kTwoSided = 3550, kLayoutRestore = 2093;
+constexpr int kLayoutPresetCombo = 2078, kFinishingPresetCombo = 2095;
 // Where the devmode keeps the function switches (combining pages is bit 1) and the number of
 // pages per sheet (1: two).
 constexpr int kFunctionsAt = 436, kNupKindAt = 446;
@@ -391,6 +395,202 @@ TEST_F(SheetScriptTest, RestoreDefaultsGivesTheFirstPresetsSettingsBack) {
     EXPECT_EQ(copies_restored, u"1");
     EXPECT_EQ(Devmode(out)->dmOrientation, DMORIENT_PORTRAIT);
     EXPECT_EQ(Devmode(out)->dmCopies, 1);
+  }
+}
+
+// The text a preset list shows: a combo's own text, the icon list's selected row; empty when the
+// list names no preset.
+std::u16string ListShows(HWND page, int list) {
+  HWND box = GetDlgItem(page, list);
+  if (!box) return u"(no list)";
+  if (list != kIconList) {
+    char16_t text[260] = {};
+    GetWindowTextW(box, text, 260);
+    return text;
+  }
+  const LRESULT row = SendMessageW(box, LB_GETCURSEL, 0, 0);
+  if (row < 0) return u"";
+  char16_t text[260] = {};
+  SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// What every preset list of the sheet shows, page by page, as "list: text".
+std::vector<std::string> ListsShow(HWND sheet) {
+  std::vector<std::string> shown;
+  for (int list : {kIconList, kPresetCombo, kLayoutPresetCombo, kFinishingPresetCombo}) {
+    if (!ShowPageWith(sheet, list)) continue;
+    PumpMessages();
+    shown.push_back(std::to_string(list) + ": " + NarrowText(ListShows(CurrentPage(sheet), list)));
+  }
+  return shown;
+}
+
+// Picks the entry named `name` in the preset combo `list` (on its page) as a person picks it:
+// the entry selected and the page told of the change, before the next action.
+UiAction PickPreset(int list, const char16_t* name) {
+  return ui::Call([list, name](HWND sheet) {
+    ASSERT_TRUE(ShowPageWith(sheet, list));
+    HWND page = CurrentPage(sheet), combo = GetDlgItem(page, list);
+    const int row = FindEntry(combo, name);
+    ASSERT_GE(row, 0) << NarrowText(name);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    PumpMessages();
+  });
+}
+
+UiAction ShowPageOf(int control) {
+  return ui::Call([control](HWND sheet) { ASSERT_TRUE(ShowPageWith(sheet, control)); });
+}
+
+// Whether a message box since the sheet opened held `words`.
+bool Told(const std::u16string& words) {
+  for (const auto& box : winsim::testing::MessageBoxLog())
+    if (box.text.find(words) != std::u16string::npos) return true;
+  return false;
+}
+
+// A list names a preset only while the settings are that preset's: after the page's Restore
+// Defaults takes a saved preset's setting away, no list of the sheet names the preset, and
+// picking it gives the setting back.
+TEST_F(SheetScriptTest, AListNamesAPresetOnlyWhileTheSettingsAreItsOwn) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    std::vector<std::string> after_save, after_restore, after_pick;
+    UINT two_sided_after_pick = 9;
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name,
+                  {ShowPageOf(kTwoSided), ui::Check(kTwoSided, BST_CHECKED), ui::Click(kSavePreset),
+                   ui::Type(kSaveName, u"Mine"), ui::Click(IDOK),
+                   ui::Call([&](HWND sheet) { after_save = ListsShow(sheet); }), ShowPageOf(kLayoutRestore),
+                   ui::Click(kLayoutRestore), ui::Call([&](HWND sheet) { after_restore = ListsShow(sheet); }),
+                   PickPreset(kPresetCombo, u"Mine"), ShowPageOf(kTwoSided), ui::Call([&](HWND sheet) {
+                     two_sided_after_pick = IsDlgButtonChecked(CurrentPage(sheet), kTwoSided);
+                     after_pick = ListsShow(sheet);
+                   }),
+                   ui::Click(IDOK)},
+                  out),
+              IDOK);
+    EXPECT_EQ(two_sided_after_pick, static_cast<UINT>(BST_CHECKED));
+    for (const std::string& shown : after_pick) EXPECT_TRUE(shown.ends_with(": Mine")) << shown;
+    ASSERT_FALSE(after_save.empty());
+    for (const std::string& shown : after_save) EXPECT_TRUE(shown.ends_with(": Mine")) << shown;
+    for (const std::string& shown : after_restore) EXPECT_FALSE(shown.ends_with(": Mine")) << shown;
+    EXPECT_NE(Devmode(out)->dmDuplex, DMDUP_SIMPLEX) << "the pick gives the preset's two-sided back";
+  }
+}
+
+// The fixed first preset stands for the defaults and is never written over: Save... with its
+// name says so, and the dialog stays open for another name, under which the settings are saved.
+TEST_F(SheetScriptTest, TheFirstPresetsNameIsRefusedInWords) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    bool still_open = false;
+    std::vector<std::u16string> listed;
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name,
+                  {ShowPageOf(kTwoSided), ui::Check(kTwoSided, BST_CHECKED), ui::Click(kSavePreset),
+                   ui::Type(kSaveName, u"Standard"), ui::Click(IDOK),
+                   ui::Call([&](HWND dialog) { still_open = GetDlgItem(dialog, kSaveName) != nullptr; }),
+                   ui::Type(kSaveName, u"Both sides"), ui::Click(IDOK), ui::Call([&](HWND sheet) {
+                     ASSERT_TRUE(ShowPageWith(sheet, kPresetCombo));
+                     listed = ComboEntries(GetDlgItem(CurrentPage(sheet), kPresetCombo));
+                   }),
+                   ui::Click(IDOK)},
+                  out),
+              IDOK);
+    EXPECT_TRUE(Told(u"The first preset, Standard, stands for the printer's defaults and cannot be replaced."));
+    EXPECT_FALSE(Told(u"The preset could not be saved.")) << "the refusal gives its own reason";
+    EXPECT_TRUE(still_open) << "the dialog waits for another name";
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), u"Standard"), 1);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), u"Both sides"), listed.end());
+  }
+}
+
+// A printer whose preset list is empty (emptied by hand here) keeps its first entry for the
+// defaults: the first preset a person saves follows an entry made from the printer's defaults,
+// Restore Defaults gives the defaults back rather than the person's preset, and the person's
+// preset can be saved into again.
+TEST_F(SheetScriptTest, TheFirstSaveIntoAnEmptyListFollowsAnEntryForTheDefaults) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    const std::u16string ini = FindOnDriveC(machine_.root(), "zemacfg.ini");
+    ASSERT_FALSE(ini.empty());
+    ASSERT_TRUE(WritePrivateProfileStringW(p.name, u"Count", u"0", ini.c_str()));
+    UINT portrait_restored = 9;
+    Buffer out;
+    EXPECT_EQ(Run(p.handle, p.name,
+                  {ShowPageOf(kLandscape), ui::Click(kLandscape), ShowPageOf(kSavePreset), ui::Click(kSavePreset),
+                   ui::Type(kSaveName, u"Mine"), ui::Click(IDOK), ShowPageOf(kRestoreDefaults),
+                   ui::Click(kRestoreDefaults),
+                   ui::Call([&](HWND sheet) { portrait_restored = IsDlgButtonChecked(CurrentPage(sheet), kPortrait); }),
+                   ui::Click(IDOK)},
+                  out),
+              IDOK);
+    EXPECT_EQ(IniText(ini, p.name, u"Count"), u"2");
+    EXPECT_EQ(IniText(ini, p.name, u"PresetList0Name"), u"Standard");
+    EXPECT_EQ(IniText(ini, p.name, u"PresetList1Name"), u"Mine");
+    EXPECT_EQ(portrait_restored, static_cast<UINT>(BST_CHECKED)) << "Restore Defaults gives the defaults";
+    EXPECT_EQ(Devmode(out)->dmOrientation, DMORIENT_PORTRAIT);
+
+    // "Mine" is saved into again, three copies now, and picked gives them.
+    winsim::testing::ResetUserScript();
+    winsim::testing::QueueMessageBoxAnswers({IDYES});
+    EXPECT_EQ(Run(p.handle, p.name,
+                  {PickPreset(kPresetCombo, u"Mine"), ui::Type(kCopiesEdit, u"3"), ShowPageOf(kSavePreset),
+                   ui::Click(kSavePreset), ui::Type(kSaveName, u"Mine"), ui::Click(IDOK),
+                   PickPreset(kPresetCombo, u"Standard"), PickPreset(kPresetCombo, u"Mine"), ui::Click(IDOK)},
+                  out),
+              IDOK);
+    EXPECT_FALSE(Told(u"The preset could not be saved."));
+    EXPECT_EQ(IniText(ini, p.name, u"Count"), u"2");
+    EXPECT_EQ(Devmode(out)->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(Devmode(out)->dmCopies, 3);
+  }
+}
+
+// A preset whose file was cut to half its size is refused in words that say it is damaged, and
+// the settings stay as the pick found them: two-sided from the preset picked before, which the
+// sheet still names.
+TEST_F(SheetScriptTest, ADamagedPresetFileIsRefusedAndTheSettingsStay) {
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(Narrow(p.name));
+    winsim::testing::ResetUserScript();
+    Buffer out;
+    ASSERT_EQ(Run(p.handle, p.name, SaveAsPreset(u"Before", {ui::Click(IDOK)}), out), IDOK);
+    const std::u16string ini = FindOnDriveC(machine_.root(), "zemacfg.ini");
+    ASSERT_FALSE(ini.empty());
+    std::u16string file;
+    for (int entry = 0; entry < 16 && file.empty(); ++entry) {
+      std::u16string key = u"PresetList";
+      for (char digit : std::to_string(entry)) key.push_back(static_cast<char16_t>(digit));
+      if (IniText(ini, p.name, (key + u"Name").c_str()) == u"Before") file = IniText(ini, p.name, key.c_str());
+    }
+    ASSERT_FALSE(file.empty());
+    std::string relative = Narrow(file.c_str()).substr(3);
+    std::ranges::replace(relative, '\\', '/');
+    const std::filesystem::path host = machine_.root() / "drive/c" / relative;
+    ASSERT_TRUE(std::filesystem::exists(host)) << host;
+    std::filesystem::resize_file(host, std::filesystem::file_size(host) / 2);
+
+    winsim::testing::ResetUserScript();
+    std::u16string shown;
+    EXPECT_EQ(Run(p.handle, p.name,
+                  {PickPreset(kPresetCombo, u"Two-sided"), PickPreset(kPresetCombo, u"Before"), ui::Call([&](HWND sheet) {
+                     PumpMessages();
+                     shown = ListShows(CurrentPage(sheet), kPresetCombo);
+                   }),
+                   ui::Click(IDOK)},
+                  out),
+              IDOK);
+    EXPECT_TRUE(Told(u"is damaged")) << "the refusal says the file is damaged";
+    EXPECT_FALSE(Told(u"saved for another printer model"));
+    EXPECT_EQ(shown, u"Two-sided");
+    EXPECT_NE(Devmode(out)->dmDuplex, DMDUP_SIMPLEX);
   }
 }
 

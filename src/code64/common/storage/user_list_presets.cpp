@@ -29,7 +29,7 @@ namespace {
 constexpr int kPresetEntryChars = 32;
 constexpr int kPresetTextChars = 1024;
 constexpr int kFileNames = 10000;
-constexpr unsigned kMessageUnreadablePreset = 10023;
+constexpr unsigned kMessageUnreadablePreset = 10023, kMessageDamagedPreset = 10055;
 constexpr char16_t kPartSuffixes[3][8] = {u"", u"Name", u"Comment"};
 
 bool ReadKey(DriverContext* context, const char16_t* key, char16_t* out, int size) {
@@ -234,7 +234,15 @@ int PresetApplyByKey(DriverContext* context, const char16_t* key) {
     ReadKey(context, first, path, MAX_PATH);
   }
   SettingsFileSetLastStatus(context, kZstStatusRan);
-  SettingsFileLoad(context->printer, path, kZstPreset | kZstQuiet, context);
+  const int loaded = SettingsFileLoad(context->printer, path, kZstPreset | kZstQuiet, context);
+  if (path[0] && loaded != 1 && SettingsFileGetLastStatus(context) == kZstStatusRan) {
+    // The file is there and made for this printer, but its values did not all come in (cut
+    // short, a value missing): the load took none of them. The pick is refused in words, and
+    // the settings before it are not printed under the preset's name.
+    if (GetCoreVariant() == CoreVariant::Ui)
+      ResMessageBoxWithText(context, GetActiveWindow(), kMessageDamagedPreset, path);
+    return kPresetRefused;
+  }
   const bool own = SettingsFileGetLastStatus(context) == kZstStatusRan && path[0];
   if (!own) {
     // The entry keeps its file: one that cannot be read now (moved, locked, another model's)
@@ -248,6 +256,20 @@ int PresetApplyByKey(DriverContext* context, const char16_t* key) {
   }
   FinishApply(context, key, own ? nullptr : path);
   return own ? 1 : 0;
+}
+
+PresetSettingsAside::PresetSettingsAside(DriverContext* context)
+    : context_(context), marks_(ItemSnapshotTable(context)), flags_(ItemGetChangeFlags(context)),
+      changed_(context->work->changed) {
+  DevmodePushUndo(context);
+}
+
+PresetSettingsAside::~PresetSettingsAside() {
+  DevmodePopUndo(context_, true);
+  ItemRestoreTable(context_, marks_);
+  ItemClearChangeFlags(context_, ItemGetChangeFlags(context_));
+  ItemRaiseChangeFlags(context_, flags_);
+  context_->work->changed = changed_;
 }
 
 int PresetApply(DriverContext* context, int index) {

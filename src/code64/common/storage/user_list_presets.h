@@ -10,6 +10,7 @@
 namespace zema {
 
 struct DriverContext;
+struct ItemTable;
 
 inline constexpr int kPresetEntries = 16;
 
@@ -33,7 +34,10 @@ bool PresetIsWritableAt(DriverContext* context, int index);
 // 1 when operation 1 restored the key's values, else 0. The key may be null for operations 0
 // and 3.
 int PresetCacheValues(DriverContext* context, const char16_t* key, int operation);
-// Applies a preset; answers 1 when the key's own file was read, 0 when preset 0 stood in.
+// Applies a preset; answers 1 when the key's own file was read, 0 when preset 0 stood in for a
+// file that cannot be read (missing, another model's), kPresetRefused when the file is damaged
+// (its values did not all read): the person is told and the settings stay as they were.
+inline constexpr int kPresetRefused = -1;
 int PresetApplyByKey(DriverContext* context, const char16_t* key);
 int PresetApply(DriverContext* context, int index);
 // Takes the values of preset `index` from the settings package: the language section of the
@@ -43,6 +47,23 @@ int PresetApplyPackageSection(DriverContext* context, int index);
 // After a load: the watermark the settings select is loaded again from the stored list while its
 // kind is a text, image or overlay; a watermark past the list is turned off.
 void PresetReselectWatermark(DriverContext* context);
+// Puts the working settings aside with their change marks, change categories and the sheet's
+// changed flag, for a step that must leave them as they were (the printer's defaults saved as
+// the fixed first preset): everything comes back when it ends.
+class PresetSettingsAside {
+ public:
+  explicit PresetSettingsAside(DriverContext* context);
+  ~PresetSettingsAside();
+  PresetSettingsAside(const PresetSettingsAside&) = delete;
+  PresetSettingsAside& operator=(const PresetSettingsAside&) = delete;
+
+ private:
+  DriverContext* context_;
+  ItemTable* marks_;
+  std::uint32_t flags_;
+  std::uint32_t changed_;
+};
+
 int PresetSaveByKey(DriverContext* context, const char16_t* key);
 int PresetSave(DriverContext* context, int index);
 void PresetRefreshAll(DriverContext* context);

@@ -18,6 +18,7 @@
 #include "pages/page_defaults.h"
 #include "pages/page_helpers.h"
 #include "pages/picture_drawing.h"
+#include "pages/preset_lists.h"
 #include "texts/messages.h"
 #include "texts/strings.h"
 
@@ -148,7 +149,12 @@ INT_PTR ControlButtonCommand(DriverContext* context, UiPage* page, UiControl* co
   }
   if (ControlNode(context, control) && ControlResolveNode(context, page, control->node) == 0)
     ControlApplyNode(context, page, control->node, control->action);
-  if (page && PageIsRestoreDefaultsButton(context, control)) PageRestoreDefaults(context, page);
+  if (page && PageIsRestoreDefaultsButton(context, control)) {
+    PageRestoreDefaults(context, page);
+    // The settings went back to the defaults: the preset they were is named no more.
+    PageDropPreset(context);
+    PageRefreshPresetLists(context);
+  }
   return 1;
 }
 

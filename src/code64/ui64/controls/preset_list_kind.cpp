@@ -17,16 +17,21 @@
 #include "modules/undo.h"
 #include "pages/option_picture.h"
 #include "pages/page_refresh.h"
+#include "pages/preset_lists.h"
 #include "storage/user_list_presets.h"
 
 namespace zema::ui {
 namespace {
 
-// Applies the preset of list row `index` by the entry its option id names and stores the option id.
-void ApplyEntry(DriverContext* context, UiControl* control, WPARAM index) {
+// Applies the preset of list row `index` by the entry its option id names and stores the option
+// id; false when the preset's file was refused (damaged), the settings and the selection then as
+// they were.
+bool ApplyEntry(DriverContext* context, UiControl* control, WPARAM index) {
   const LRESULT option = SendMessageW(control->window, LB_GETITEMDATA, index, 0);
-  PresetApply(context, option == LB_ERR ? -1 : static_cast<int>(option) - kFirstPreset);
+  if (PresetApply(context, option == LB_ERR ? -1 : static_cast<int>(option) - kFirstPreset) == kPresetRefused)
+    return false;
   if (control->item && option != LB_ERR) ItemDescSetUiValue(context, control->item, static_cast<std::int32_t>(option));
+  return true;
 }
 
 // The tray, media and colour choices that a selected entry shows as they are now.
@@ -59,7 +64,12 @@ INT_PTR ControlPresetListCommand(DriverContext* context, UiPage* page, UiControl
   if (index < 0) return 0;
   PresetCacheValues(context, nullptr, kPresetCacheFree);
   DevmodePushUndo(context);
-  ApplyEntry(context, control, static_cast<WPARAM>(index));
+  if (!ApplyEntry(context, control, static_cast<WPARAM>(index))) {
+    DevmodePopUndo(context, true);
+    ControlSyncListSelection(context, page, control);
+    PageRefreshPresetLists(context);
+    return 1;
+  }
   if (ControlChangeValue(context, page, control, 0, 0) != 0) {
     DevmodePopUndo(context, true);
     MessageBeep(static_cast<UINT>(-1));

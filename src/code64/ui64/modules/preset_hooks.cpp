@@ -54,7 +54,7 @@ constexpr int kManagerPage = 1007;
 // The detailed pages (page flag 0x10) the change-settings button opens as one sheet, from the
 // Layout page.
 constexpr int kDetailedPages = 0x10, kDetailedFirstPage = 1003;
-constexpr unsigned kMsgNameTaken = 10052, kProposedNamePrefix = 564;
+constexpr unsigned kMsgNameTaken = 10052, kMsgFirstPresetFixed = 10054, kProposedNamePrefix = 564;
 
 constexpr int kCombos[] = {2036, 2078, 2095, 2921, 3112, 2109, 2713, 3362};
 constexpr int kNameFields[] = {2388, 2389, 2390, 2924, 3113, 2391, 2733, 3365};
@@ -83,12 +83,14 @@ void ChangeIconList(DriverContext* context) {
   }
 }
 
-// Applies entry `index` and selects it.
-void ApplyEntry(DriverContext* context, int index) {
+// Applies entry `index` and selects it; false when its file was refused (damaged), the settings
+// and the selection then as they were.
+bool ApplyEntry(DriverContext* context, int index) {
   PresetCacheValues(context, nullptr, kPresetCacheFree);
-  PresetApply(context, index);
+  if (PresetApply(context, index) == kPresetRefused) return false;
   SetSelected(context, index >= 0 ? index + kFirstPreset : kNoPreset);
   ChangeIconList(context);
+  return true;
 }
 
 void ShowTexts(DriverContext* context, UiPage* page, int row) {
@@ -190,12 +192,12 @@ INT_PTR ComboMessage(DriverContext* context, UiPage* page, UiControl* combo, UIN
   if (HIWORD(wparam) != kSelectionChanged) return 1;
   const LRESULT row = SendMessageW(combo->window, CB_GETCURSEL, 0, 0);
   if (row < 0 || row >= kPresetEntries) return 1;
-  const auto option = static_cast<std::int32_t>(SendMessageW(combo->window, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
-  if (option == Selected(context)) return 1;
-  ApplyEntry(context, static_cast<int>(row));
+  // A pick always applies the preset, the one already named too: the settings may have left it
+  // in ways no change mark shows.
+  const bool applied = ApplyEntry(context, static_cast<int>(row));
   PageRefreshPresetLists(context);
   PageRefresh(context, page, 1);
-  PageMarkChanged(page);
+  if (applied) PageMarkChanged(page);
   return 1;
 }
 
@@ -273,9 +275,20 @@ INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
     return 1;
   };
   if (!name[0]) return refuse(kMsgNameEmpty, MB_OK);
+  // The first preset stands for the printer's defaults: its name is refused with that reason, and
+  // the dialog stays open for another name, as after a No to the replace question.
+  if (k == 0) {
+    ResMessageBoxWithText(context, page->window, kMsgFirstPresetFixed, name);
+    if (HWND field = GetDlgItem(page->window, kSaveDialogName)) {
+      SetFocus(field);
+      SendMessageW(field, EM_SETSEL, 0, -1);
+    }
+    return 1;
+  }
   if (selected > kNoPreset) {
-    if (k < 0) k = selected - kFirstPreset;
-    else if (k != selected - kFirstPreset) return refuse(kMsgNameTaken, MB_OK);
+    // A new name with the first preset selected is a new entry: the first is never written over.
+    if (k < 0 && selected > kFirstPreset) k = selected - kFirstPreset;
+    else if (k >= 0 && k != selected - kFirstPreset) return refuse(kMsgNameTaken, MB_OK);
   }
   if (PresetGetCount(context) >= kPresetEntries && k < 0) return refuse(kMsgPresetListFull, MB_OK);
   if (k >= 0 && !PresetIsWritableAt(context, k)) return refuse(kMsgReadOnly, MB_OK);

@@ -5,7 +5,9 @@
 #include "context/driver_context.h"
 #include "controls/control_numbers.h"
 #include "controls/control_types.h"
+#include "items/item_access.h"
 #include "items/item_ids.h"
+#include "storage/user_list_presets.h"
 #include "tables/model_tables.h"
 
 namespace zema::ui {
@@ -20,6 +22,14 @@ bool IsPresetControl(const UiControl& control) {
 }
 
 }  // namespace
+
+void PageDropPreset(DriverContext* context) {
+  if (!context || !context->work) return;
+  const std::int32_t selected = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
+  if (selected < kFirstPreset || selected > kLastPreset) return;
+  ItemSetUiValue(context, item::zdmPresetNo, kNoPreset);
+  PresetApply(context, -1);
+}
 
 void PageRefreshPresetLists(DriverContext* context) {
   if (!context || !ContextPages(context)) return;

@@ -214,8 +214,9 @@ INT_PTR SheetSavePreset(DriverContext* context, UiPage* page, HWND window, int c
   }
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const int saved = PageSaveChosenPreset(context, window);
-  PageRefreshPresetLists(context);
+  // The lists show the preset just saved: it is selected before they are filled again.
   if (saved >= 0) ItemSetUiValue(context, item::zdmPresetNo, saved + kFirstPreset);
+  PageRefreshPresetLists(context);
   // With the sheet's own save buttons the sheet's OK follows once the save has finished; a
   // page's save button, and a save that was refused, leave the sheet open.
   if (ItemGetChangeFlags(context) & kSaveButtons) {

@@ -4,9 +4,13 @@
 #include "features/presets/preset_list.h"
 
 #include <atomic>
+#include <cstring>
+#include <memory>
 
 #include "context/context_open.h"
+#include "context/devmode_sizes.h"
 #include "context/driver_context.h"
+#include "devmode/devmode_merge.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "features/settings_folders.h"
@@ -17,7 +21,9 @@
 #include "storage/paths.h"
 #include "storage/user_list_presets.h"
 #include "storage/user_lists.h"
+#include "system/memory.h"
 #include "system/services.h"
+#include "texts/strings.h"
 
 namespace zema {
 namespace {
@@ -274,6 +280,41 @@ int PresetImportFile(DriverContext* context, const char16_t* path) {
 }  // namespace zema
 
 namespace zema {
+namespace {
+
+// The name of the fixed first entry an empty list is given.
+constexpr unsigned kFirstPresetName = 7010;
+
+// An empty list's fixed first entry, which stands for the printer's defaults (Restore Defaults
+// gives it back, and it is never written over), made from those defaults in a fresh preset file;
+// the working settings are put aside for the save. False, with the list as before, when it could
+// not be made.
+bool AddFirstEntry(DriverContext* context) {
+  char16_t name[kPresetValueChars] = {}, path[MAX_PATH] = {};
+  if (ResLoadString(context, kFirstPresetName, name, kPresetValueChars) <= 0) return false;
+  if (!PresetMakeFileName(context, path) || !path[0]) return false;
+  FeatureMakeParentFolders(path);
+  int index = -1;
+  bool written = false;
+  if (PresetAppendEntry(context, path, name, u"", &index) && index == 0) {
+    const PresetSettingsAside aside(context);
+    std::unique_ptr<std::uint8_t, MemFreer> defaults(DevmodeCreateDefault(context, 0));
+    if (defaults) {
+      // The in-process pointer slots keep what they hold: the defaults have none of their own.
+      std::uint8_t* working = context->working_devmode;
+      for (int id : kListPointerItems)
+        std::memcpy(DevmodeGetItemPointerSlot(defaults.get(), id), DevmodeGetItemPointerSlot(working, id), 8);
+      std::memcpy(working, defaults.get(), DevmodeGetWorkSize());
+      written = PresetWriteFile(context, 0) == 1;
+    }
+  }
+  if (written) return true;
+  if (index == 0) PresetClearList(context);
+  PathDeleteFile(path);
+  return false;
+}
+
+}  // namespace
 
 int PresetSaveAsNew(DriverContext* context) {
   if (!HasList(context)) return -1;
@@ -290,6 +331,8 @@ int PresetSaveAsNew(DriverContext* context) {
   if (PresetGetCount(context) >= kPresetEntries) return -1;
   // A printer whose user has no preset yet may have no settings folder either.
   FeatureEnsureSettingsFolders(context);
+  // The person's preset follows the entry for the defaults, never stands in for it.
+  if (PresetGetCount(context) == 0 && !AddFirstEntry(context)) return -1;
   char16_t path[MAX_PATH] = {};
   if (!PresetMakeFileName(context, path) || !path[0]) return -1;
   FeatureMakeParentFolders(path);
