@@ -9,7 +9,11 @@
 // leaves reads ended inside its buffer and answered exactly when not empty; and a preset entry
 // read from the package names a file with no part that climbs out of its folder. Last, the package
 // named as the printer's default refreshes the preset list, within the same bounds, and a second
-// refresh changes nothing the first left.
+// refresh changes nothing the first left. The flags include those of a package named where its
+// export wrote it (its files taken from beside it, 0x200), with a file beside it of the name of
+// every file of the driver folder: no import, list import or refresh changes a file outside the
+// folder presets and quality sets are kept in, nor makes one in the driver folder or the system's
+// folders.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "install/package_load.h"
@@ -33,24 +38,69 @@
 
 namespace {
 
-constexpr std::uint32_t kFlagChoices[] = {0x1, 0x101, 0x2, 0x1002, 0x102, 0x11, 0x21};
+constexpr std::uint32_t kFlagChoices[] = {0x1, 0x101, 0x2, 0x1002, 0x102, 0x11, 0x21, 0x302, 0x202};
 
 namespace fs = std::filesystem;
+
+// What tells a file's contents apart cheaply enough for every input: its size and its time.
+using FileStamp = std::pair<std::uintmax_t, fs::file_time_type>;
+
+// Every file of drive C outside `kept` (the settings folder) but the package's own main file.
+std::map<fs::path, FileStamp> OutsideFiles(const fs::path& drive, const fs::path& kept, const fs::path& package) {
+  std::map<fs::path, FileStamp> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(drive, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (it->path() == kept) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(error) || it->path() == package) continue;
+    files[it->path()] = {it->file_size(error), it->last_write_time(error)};
+  }
+  return files;
+}
 
 // The printer's settings folder as it was before the first input: its files and their bytes.
 struct Fixture {
   zema::fuzzing::FixedContext fixed;
   fs::path folder;
   std::map<fs::path, std::string> files;
+  fs::path drive, package;
+  std::map<fs::path, FileStamp> outside;
 
   Fixture() {
-    folder = zema::fuzzing::HostPathOnDriveC(zema::fuzzing::PrinterMachine().root(),
-                                             zema::PathGetSettingsIni(fixed.get()))
-                 .parent_path();
+    const fs::path root = zema::fuzzing::PrinterMachine().root();
+    folder = zema::fuzzing::HostPathOnDriveC(root, zema::PathGetSettingsIni(fixed.get())).parent_path();
+    drive = root / "drive/c";
+    package = drive / "Z0000011.zsb";
     std::error_code error;
     fs::create_directories(folder, error);
     for (const auto& entry : fs::directory_iterator(folder, error))
       if (entry.is_regular_file()) files[entry.path()] = *zema::fuzzing::ReadHostFile(entry.path());
+    // Beside the package, a file of every name the driver folder holds and one it does not: a
+    // package taken from its own folder finds a source for any of them it lists.
+    const fs::path driver_folder = drive / "Windows/System32/spool/drivers/x64/3";
+    for (const auto& entry : fs::directory_iterator(driver_folder, error))
+      if (entry.is_regular_file()) std::ofstream(drive / entry.path().filename(), std::ios::binary) << "not the driver's";
+    std::ofstream(drive / "evil.dll", std::ios::binary) << "not the driver's";
+    outside = OutsideFiles(drive, folder, package);
+  }
+  // Every file outside the settings folder is as it was, and no folder a listed name can reach
+  // outside it (the driver folder, the Windows and system folders) has a file more.
+  void CheckOutside() const {
+    const std::map<fs::path, FileStamp> now = OutsideFiles(drive, folder, package);
+    for (const auto& [path, stamp] : outside) {
+      const auto found = now.find(path);
+      zema::fuzzing::Check(found != now.end() && found->second == stamp,
+                           "no file outside the preset and quality folders changes");
+    }
+    for (const auto& [path, stamp] : now) {
+      const fs::path parent = path.parent_path();
+      const bool reachable = parent == drive / "Windows/System32/spool/drivers/x64/3" || parent == drive / "Windows" ||
+                             parent == drive / "Windows/System32" || parent == drive;
+      zema::fuzzing::Check(!reachable || outside.contains(path), "no file is made outside the preset and quality folders");
+    }
   }
   // The folder back as it was: what an input added goes, what it changed gets its bytes back.
   void PutBack() {
@@ -101,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (zema::PresetGetCount(context) > zema::kListEntries) std::abort();
   // A name that climbs out of its folder would have made this file.
   if (std::filesystem::exists(root / "drive/c/escaped.zsd")) std::abort();
+  fixture.CheckOutside();
   fixture.PutBack();
 
   zema::InstallImportPackageLists(package, language, flags, context);
@@ -116,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       zema::fuzzing::Check(length < zema::kPresetValueChars && read == (length > 0 ? 1 : 0),
                            "a preset-list entry is ended inside its buffer and answered when not empty");
     }
+  fixture.CheckOutside();
   fixture.PutBack();
   for (UINT u = 1; u <= 3; ++u) {
     char16_t file[MAX_PATH] = {};
@@ -142,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zema::InstallRefreshPackagePresets(context, 0);
   zema::fuzzing::Check(PresetList(context) == refreshed,
                        "a second refresh by the same package changes no preset entry");
+  fixture.CheckOutside();
   fixture.PutBack();
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,24 @@ inline std::vector<std::string> FilesHolding(const std::filesystem::path& root, 
     if (HoldsText(ReadFileBytes(entry.path()), text)) found.push_back(entry.path().string());
   }
   return found;
+}
+
+// The sections of an INI file a machine stores: section, key, value, names as written.
+using IniSections = std::map<std::string, std::map<std::string, std::string>>;
+
+inline IniSections ReadIni(const std::filesystem::path& file) {
+  IniSections sections;
+  std::ifstream in(file);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+    } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
+      sections[section].emplace(line.substr(0, equals), line.substr(equals + 1));
+    }
+  }
+  return sections;
 }
 
 }  // namespace zema::testing

@@ -38,4 +38,18 @@ std::vector<BYTE> DriverDefaultDevmode(const DriverTarget& target) {
   return devmode;
 }
 
+size_t LargestDevmodeOf(const DriverTarget& target) {
+  const DWORD error = GetLastError();
+  ConfigLibrary library(target.driver);
+  auto convert = library.Export<PFN_DrvConvertDevMode>("DrvConvertDevMode");
+  std::u16string name = target.printer;
+  LONG needed = 0;
+  const bool told = convert && !convert(name.data(), nullptr, nullptr, &needed, CDM_DRIVER_DEFAULT) &&
+                    needed >= static_cast<LONG>(offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) &&
+                    static_cast<size_t>(needed) <= kLargestDevmode;
+  // The question is the spooler's own: the caller's last error stays as the caller's call leaves it.
+  SetLastError(error);
+  return told ? static_cast<size_t>(needed) : kLargestDevmode;
+}
+
 }  // namespace winsim::spooler

@@ -56,8 +56,8 @@ DWORD CheckPrinterName(std::u16string_view name);
 inline constexpr size_t kLargestDevmode = 0x10000;
 
 // Whether a devmode's sizes are those of a devmode: dmSize from the smallest public part that
-// carries dmFields to the whole DEVMODEW, the private part within the largest devmode.
-bool DevmodeFits(const DEVMODEW* devmode);
+// carries dmFields to the whole DEVMODEW, public and private part together within `largest`.
+bool DevmodeFits(const DEVMODEW* devmode, size_t largest = kLargestDevmode);
 
 // The current user's default devmode for the printer of id `printer_id` and full name `name`
 // (SetPrinterW level 9), or nothing when the user stored none for it.
@@ -91,5 +91,12 @@ void SendPrinterEvent(const DriverTarget& target, int event);
 // The driver's default devmode for the printer (DrvConvertDevMode with CDM_DRIVER_DEFAULT), or
 // nothing when the driver has none to give.
 std::vector<BYTE> DriverDefaultDevmode(const DriverTarget& target);
+
+// The largest devmode the spooler takes from a caller for a printer of the target's driver: the
+// size of the driver's own devmode (DrvConvertDevMode's size query), as the driver reads no more
+// of a caller's devmode than its own layout holds; the largest devmode when the driver cannot
+// tell. The spooler never learns the size of a caller's buffer, so sizes beyond these are lies it
+// must not read by.
+size_t LargestDevmodeOf(const DriverTarget& target);
 
 }  // namespace winsim::spooler

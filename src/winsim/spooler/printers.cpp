@@ -1,4 +1,6 @@
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "internal/faults.h"
 #include "winsim/handles.h"
@@ -34,11 +36,34 @@ std::u16string StripLocalServer(std::u16string_view name, bool& is_server) {
   return std::u16string(name);
 }
 
+// The bytes of a devmode that DevmodeFits took: its dmSize + dmDriverExtra.
 std::vector<BYTE> DevmodeBytes(const DEVMODEW* devmode) {
-  if (!devmode || devmode->dmSize < offsetof(DEVMODEW, dmFields)) return {};
-  size_t size = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
+  if (!devmode) return {};
+  const size_t size = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
   const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
   return std::vector<BYTE>(bytes, bytes + size);
+}
+
+// The largest devmode a caller may hand for a printer of `driver` (named `printer`): nothing of
+// the store stays held while the driver answers.
+size_t LargestDevmodeFor(const std::u16string& printer, const std::u16string& driver) {
+  std::optional<DriverTarget> target;
+  {
+    StateSnapshot state;
+    if (ReadState(state) == ERROR_SUCCESS)
+      if (const DriverRecord* record = state->FindDriver(driver, u"")) target = DriverTarget{printer, *record};
+  }
+  return target ? LargestDevmodeOf(*target) : kLargestDevmode;
+}
+
+// Whether a caller's devmode for a printer of `driver` may be read: a null one may (it is none);
+// otherwise false with ERROR_INVALID_PARAMETER when its sizes are not those of a devmode of the
+// driver, so that nothing is read past what the driver's own devmode holds and nothing stored
+// changes.
+bool CallerDevmodeFits(const DEVMODEW* devmode, const std::u16string& printer, const std::u16string& driver) {
+  if (!devmode || DevmodeFits(devmode, LargestDevmodeFor(printer, driver))) return true;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
 }
 
 void ApplyInfo2(PrinterRecord& p, const PRINTER_INFO_2W& info) {
@@ -239,14 +264,19 @@ WINSIM_API BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRIN
                                                             : (is_server ? SERVER_ACCESS_ENUMERATE : PRINTER_ACCESS_USE);
   ACCESS_MASK granted = 0;
   if (!GrantAccess(is_server, desired, granted)) return FALSE;
+  std::u16string full_name, driver;
   if (!is_server) {
     StateSnapshot state;
     const PrinterRecord* printer = ReadPrinterNamed(name, state);
     if (!printer) return FALSE;
     handle->printer_id = printer->id;
+    full_name = printer->FullName();
+    driver = printer->driver;
   }
   handle->access = granted;
-  if (pDefault && pDefault->pDevMode) handle->devmode = DevmodeBytes(pDefault->pDevMode);
+  const DEVMODEW* devmode = pDefault ? pDefault->pDevMode : nullptr;
+  if (devmode && !CallerDevmodeFits(devmode, full_name, driver)) return FALSE;
+  if (devmode) handle->devmode = DevmodeBytes(devmode);
   *phPrinter = winsim::internal::InsertHandle(handle);
   return TRUE;
 }
@@ -282,7 +312,15 @@ namespace {
 // the printer, or the current user's own, which any handle to the printer may set and, with a
 // null devmode, remove. A devmode whose sizes are not a devmode's changes nothing.
 BOOL SetDefaultDevmode(const PrinterHandle& handle, DWORD level, const DEVMODEW* devmode) {
-  if ((devmode || level == 8) && !DevmodeFits(devmode)) {
+  std::u16string printer_name, driver;
+  {
+    StateSnapshot state;
+    if (const PrinterRecord* printer = ReadHandlePrinter(handle, state)) {
+      printer_name = printer->FullName();
+      driver = printer->driver;
+    }
+  }
+  if ((!devmode && level == 8) || !CallerDevmodeFits(devmode, printer_name, driver)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -340,6 +378,17 @@ WINSIM_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
   if (Level == 8 || Level == 9)
     return SetDefaultDevmode(*handle, Level, reinterpret_cast<const PRINTER_INFO_9W*>(pPrinter)->pDevMode);
   if (!HasAccess(*handle, PRINTER_ACCESS_ADMINISTER) || FailNow("SetPrinterW")) return FALSE;
+  if (Level == 2) {
+    // A devmode whose sizes are not a devmode's is refused with the rest of the record, as levels 8
+    // and 9 refuse it: it neither replaces nor erases the printer's stored default.
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
+    std::u16string printer_name;
+    {
+      StateSnapshot state;
+      if (const PrinterRecord* printer = ReadHandlePrinter(*handle, state)) printer_name = printer->FullName();
+    }
+    if (!CallerDevmodeFits(info->pDevMode, printer_name, Text(info->pDriverName))) return FALSE;
+  }
   DWORD error = UpdateState([&](State& state) -> DWORD {
     PrinterRecord* printer = HandlePrinter(*handle, state);
     if (!printer) return GetLastError();
@@ -382,6 +431,7 @@ WINSIM_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
     return nullptr;
   }
   if (!CallerIsAdministrator() || FailNow("AddPrinterW")) return nullptr;
+  if (!CallerDevmodeFits(info->pDevMode, info->pPrinterName, info->pDriverName)) return nullptr;
   // A server name other than this computer's makes the printer one that this machine reaches as a
   // connection: the simulated network has one spooler for all servers.
   bool is_server = false;

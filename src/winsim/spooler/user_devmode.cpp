@@ -5,6 +5,7 @@
 // deleted and another added under its name, a rename that frees a name) while ids never do, so a
 // value whose id is not the printer's answers for no printer, and a printer renamed still finds
 // its users' values, stored under its old name, by its id.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -68,9 +69,10 @@ std::vector<std::u16string> ValueNames(HKEY key) {
 
 }  // namespace
 
-bool DevmodeFits(const DEVMODEW* devmode) {
+bool DevmodeFits(const DEVMODEW* devmode, size_t largest) {
   return devmode && devmode->dmSize >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD) &&
-         devmode->dmSize <= sizeof(DEVMODEW) && size_t{devmode->dmSize} + devmode->dmDriverExtra <= kLargestDevmode;
+         devmode->dmSize <= sizeof(DEVMODEW) &&
+         size_t{devmode->dmSize} + devmode->dmDriverExtra <= std::min(largest, kLargestDevmode);
 }
 
 std::vector<BYTE> ReadUserDevmode(DWORD printer_id, const std::u16string& name) {

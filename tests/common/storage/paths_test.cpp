@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "items/item_ids.h"
@@ -9,6 +11,9 @@
 #include "context/open_memo.h"
 #include "system/services.h"
 #include "items/item_access.h"
+#include "storage/folders.h"
+#include "storage/package_import.h"
+#include "storage/path_text.h"
 #include "storage/printer_data.h"
 #include "storage_fixture.h"
 
@@ -188,6 +193,53 @@ TEST_F(PathsTest, DriverFilesAreBareNamesInTheDriverFolder) {
   ASSERT_TRUE(PathGetDriverFolder(nullptr, nullptr, fallback, MAX_PATH));
   EXPECT_EQ(std::u16string(fallback), folder);
   EXPECT_FALSE(PathGetDriverFolder(nullptr, nullptr, fallback, 10));
+}
+
+// A device name opens the device in whatever folder it is joined to: the bare-name check refuses
+// it, with or without an extension, as the plain-local-file check does, and so does every path
+// that takes a name from data (a driver file, a package's listed preset, a file placed from a
+// package's folder). Names that only start like one are files.
+TEST_F(PathsTest, DeviceNamesAreNoBareNames) {
+  DriverContext* context = Open();
+  ASSERT_NE(context, nullptr);
+  char16_t settings[MAX_PATH] = {};
+  ASSERT_GT(PathGetSettingsDir(settings, MAX_PATH, context), 0);
+  const std::u16string folder = std::u16string(settings) + u"\\";
+  const std::u16string package = folder + u"device.zsb", source = u"C:\\devsrc\\";
+  std::filesystem::create_directories(Host(source + u"x"));
+  std::filesystem::create_directories(Host(folder + u"x"));
+  const char16_t* language = ContextGetLanguageCode(context);
+  WritePrivateProfileStringW(language, u"NumDeficonfiles", u"1", package.c_str());
+  struct Case {
+    const char16_t* name;
+    bool device;
+  };
+  const Case cases[] = {
+      {u"CON", true},        {u"nul", true},          {u"COM1", true},       {u"lpt1", true},
+      {u"AUX", true},        {u"PRN", true},          {u"con.zsd", true},    {u"NUL.zsd", true},
+      {u"Com1.zsq", true},   {u"LPT1.ini", true},     {u"aux .zsd", true},   {u"PRN.tmp.zsd", true},
+      {u"CONSOLE.zsd", false}, {u"COM10.zsd", false}, {u"LPT.zsd", false},   {u"nul1.zsd", false},
+  };
+  for (const Case& c : cases) {
+    const std::u16string name = c.name;
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    EXPECT_EQ(PathIsBareName(c.name), !c.device);
+    EXPECT_EQ(PathIsPlainLocalFile((folder + name).c_str()), !c.device);
+    EXPECT_EQ(std::u16string(PathDriverFile(context, c.name)).empty(), c.device);
+    // The package's preset entry, bare and behind the settings folder's macro.
+    for (const std::u16string& entry : {name, u"%sysdir%\\" + name}) {
+      WritePrivateProfileStringW(language, u"Deficonfiles1", entry.c_str(), package.c_str());
+      char16_t file[MAX_PATH] = {};
+      if (c.device) {
+        EXPECT_FALSE(InstallReadPackagePresetEntry(package.c_str(), language, 1, file, context));
+      }
+    }
+    // Placed from a package's folder: nothing read from the device, nothing written.
+    std::ofstream(Host(source + name), std::ios::binary) << "package";
+    const int placed = PathPlaceFileFromFolder((folder + name).c_str(), source.c_str(), 1);
+    EXPECT_EQ(placed, c.device ? 0 : 1);
+    if (!c.device) std::filesystem::remove(Host(folder + name));
+  }
 }
 
 TEST_F(PathsTest, ResourceAndHelpFilesFollowTheModelsLibraryName) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "../../common/stored_text.h"
+
 // Named for this file: the test files of a program are compiled together.
 namespace preset_sheet_test {
 
@@ -25,23 +27,6 @@ struct HostRun {
   std::string output;
 };
 
-// The printer sections of the shared settings INI: section, key, value, names as written.
-using IniSections = std::map<std::string, std::map<std::string, std::string>>;
-
-IniSections ReadIni(const std::filesystem::path& file) {
-  IniSections sections;
-  std::ifstream in(file);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      section = line.substr(1, line.size() - 2);
-    } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
-      sections[section].emplace(line.substr(0, equals), line.substr(equals + 1));
-    }
-  }
-  return sections;
-}
 
 class PresetSheets : public ::testing::Test {
  protected:
@@ -90,7 +75,7 @@ class PresetSheets : public ::testing::Test {
   // reported.
   std::map<std::string, std::string> Listed(const std::string& printer, const std::string& user = {}) {
     std::map<std::string, std::string> listed;
-    auto section = ReadIni(SettingsIni(user))[printer];
+    auto section = zema::testing::ReadIni(SettingsIni(user))[printer];
     const int count = std::stoi(section["Count"].empty() ? "0" : section["Count"]);
     for (int i = 0; i < count; ++i) {
       const std::string key = "PresetList" + std::to_string(i);

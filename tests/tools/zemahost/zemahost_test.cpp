@@ -96,10 +96,9 @@ class Zemahost : public ::testing::Test {
 
   std::filesystem::path DriverFolder() const { return root_ / "drive/c/Windows/System32/spool/drivers/x64/3"; }
 
-  // Exports the settings of printer Source with `copies` copies to C:\saved\NAME.zst and hands the
-  // package's files to the driver folder, as an administrator does for the next printer: the
-  // package's main file name, empty when the export failed or named none.
-  std::string ExportCopiesToDriverFolder(int copies, const std::string& name) {
+  // Exports the settings of printer Source with `copies` copies to C:\saved\NAME.zst: the Windows
+  // path of the package's main file, empty when the export failed or named none.
+  std::string ExportCopies(int copies, const std::string& name) {
     std::filesystem::create_directories(root_ / "drive/c/saved");
     const auto script = root_ / "script.txt";
     std::ofstream(script) << "page 2\ntype 3524 " << copies << "\nok\n";
@@ -110,7 +109,15 @@ class Zemahost : public ::testing::Test {
     EXPECT_NE(listed, std::string::npos) << exported.output;
     if (exported.status != 0 || listed == std::string::npos) return {};
     const auto name_start = listed + list_line.size();
-    const std::string main = exported.output.substr(name_start, exported.output.find('\n', name_start) - name_start);
+    return exported.output.substr(name_start, exported.output.find('\n', name_start) - name_start);
+  }
+
+  // Exports the settings of printer Source with `copies` copies to C:\saved\NAME.zst and hands the
+  // package's files to the driver folder, as an administrator does for the next printer: the
+  // package's main file name, empty when the export failed or named none.
+  std::string ExportCopiesToDriverFolder(int copies, const std::string& name) {
+    const std::string main = ExportCopies(copies, name);
+    if (main.empty()) return {};
     for (const auto& entry : std::filesystem::directory_iterator(OnMachine(root_, main).parent_path()))
       std::filesystem::copy_file(entry.path(), DriverFolder() / entry.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);
@@ -1900,6 +1907,84 @@ TEST_F(Zemahost, APrinterAddRefusesAPackageDamagedAfterItsExport) {
     const HostRun opened = Host("settings '" + name + "' --application");
     EXPECT_NE(opened.output.find("copies, collate  3,"), std::string::npos) << opened.output;
   }
+}
+
+// The names a printer's preset list shows, in list order ("PresetList<row>Name"), from the
+// settings INI.
+std::vector<std::string> PresetNames(const std::filesystem::path& ini, const std::string& printer) {
+  std::map<int, std::string> names;
+  const zema::testing::IniSections sections = zema::testing::ReadIni(ini);
+  const auto section = sections.find(printer);
+  if (section == sections.end()) return {};
+  for (const auto& [key, value] : section->second)
+    if (key.rfind("PresetList", 0) == 0 && key.size() > 14 && key.substr(key.size() - 4) == "Name" &&
+        key.find_first_not_of("0123456789", 10) == key.size() - 4)
+      names[std::stoi(key.substr(10))] = value;
+  std::vector<std::string> ordered;
+  for (const auto& [row, name] : names) ordered.push_back(name);
+  return ordered;
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = zema::testing::ReadFileBytes(entry.path());
+  return files;
+}
+
+// A package named where its export wrote it takes its preset files from its own folder: one
+// whose preset list also names a library, the driver INI behind the Windows folder's macro and
+// the settings library itself, with files of those names beside it, leaves every file of the
+// driver folder as it was, lists the presets it names (those of the printer it was exported
+// from), and the printer's settings open.
+TEST_F(Zemahost, APackageListingTheDriversFilesPlacesOnlyItsPresets) {
+  ASSERT_EQ(Host("machine init").status, 0);
+  ASSERT_EQ(Host("driver install").status, 0);
+  ASSERT_EQ(Host("printer add Source").status, 0);
+  const std::string main = ExportCopies(3, "hostile");
+  ASSERT_FALSE(main.empty());
+  const std::filesystem::path package = OnMachine(root_, main);
+
+  // The package as a hostile hand leaves it: no check, and after its presets three entries that
+  // name the driver's own files and one of no kind, with files of those names beside it.
+  std::string text = zema::testing::ReadFileBytes(package);
+  const auto check = text.find("PackageCheck=");
+  if (check != std::string::npos) text.erase(check, text.find('\n', check) + 1 - check);
+  const auto count_at = text.find("NumDeficonfiles=");
+  ASSERT_NE(count_at, std::string::npos) << text;
+  const auto count_end = text.find_first_of("\r\n", count_at);
+  const int count = std::stoi(text.substr(count_at + 16, count_end - count_at - 16));
+  ASSERT_GE(count, 1) << "the source printer lists the driver's presets";
+  std::string added = "NumDeficonfiles=" + std::to_string(count + 3);
+  const char* hostile[] = {"evil.dll", "%windir%\\zemacfg2.ini", "zemaui.dll"};
+  for (int i = 0; i < 3; ++i) added += "\r\nDeficonfiles" + std::to_string(count + 1 + i) + "=" + hostile[i];
+  text.replace(count_at, count_end - count_at, added);
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << text;
+  for (const char* file : {"evil.dll", "zemacfg2.ini", "zemaui.dll"})
+    std::ofstream(package.parent_path() / file, std::ios::binary) << "[zemacfg2]\r\nnot the driver's own\r\n";
+
+  const auto ini = root_ / "drive/c/_zema/zemacfg.ini";
+  const std::vector<std::string> presets = PresetNames(ini, "Source");
+  ASSERT_EQ(presets.size(), static_cast<size_t>(count));
+  const std::map<std::string, std::string> before = FolderFiles(DriverFolder());
+  ASSERT_EQ(Host("install-ini 'Second Floor' DefaultZst '" + main + "'").status, 0);
+  const HostRun add = Host("printer add 'Second Floor'");
+  EXPECT_EQ(add.status, 0) << add.output;
+
+  const std::map<std::string, std::string> after = FolderFiles(DriverFolder());
+  for (const auto& [name, bytes] : after) {
+    const auto was = before.find(name);
+    EXPECT_TRUE(was != before.end()) << name << " was added to the driver folder";
+    if (was != before.end()) {
+      EXPECT_TRUE(was->second == bytes) << name << " was changed";
+    }
+  }
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(PresetNames(ini, "Second Floor"), presets);
+  const HostRun opened = Host("settings 'Second Floor' --application");
+  EXPECT_EQ(opened.status, 0) << opened.output;
+  EXPECT_NE(opened.output.find("copies, collate  3,"), std::string::npos) << opened.output;
 }
 
 // A connection's set-up applies the driver's default settings package as a local printer's does:

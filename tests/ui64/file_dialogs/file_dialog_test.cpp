@@ -21,6 +21,7 @@
 #include "tables/model_tables.h"
 #include "texts/strings.h"
 #include "winsim/commdlg.h"
+#include "winsim/errors.h"
 #include "winsim/testing.h"
 
 namespace zema::testing {
@@ -134,6 +135,24 @@ TEST_F(FileDialogs, ASavedSettingsFileLeavesNoSettingMarkedChanged) {
   ASSERT_EQ(Pick(kSavePage, kSaveButton, u"C:\\Users\\Public\\Keep\\marks.zst"), 1);
   ASSERT_TRUE(std::filesystem::exists(Host(u"C:\\Users\\Public\\Keep\\marks.zst")));
   EXPECT_EQ(ui::PageAnyItemChanged(context_), 0);
+}
+
+// A save that fails (a full disk) says so, naming the file, and leaves the settings marked
+// changed: they were saved nowhere.
+TEST_F(FileDialogs, AFailedSaveSaysSoAndKeepsTheChangedMarks) {
+  MakeFolder(u"C:\\Users\\Public\\Keep");
+  const std::u16string path = u"C:\\Users\\Public\\Keep\\full.zst";
+  ItemSetValue(context_, item::dmCopies, 3);
+  for (const char* api : {"WriteFile", "WritePrivateProfileStringW", "WritePrivateProfileSectionW", "CopyFileW"})
+    winsim::testing::InjectFault(api, ERROR_DISK_FULL, 1 << 20);
+  Pick(kSavePage, kSaveButton, path);
+  winsim::testing::ClearFaults();
+  EXPECT_FALSE(std::filesystem::exists(Host(path)));
+  std::u16string told = Message(10092);
+  told.replace(told.find(u"%s"), 2, path);
+  EXPECT_EQ(Boxes(), std::vector<std::u16string>{told});
+  EXPECT_EQ(ui::PageAnyItemChanged(context_), 1);
+  EXPECT_EQ(ItemGetValue(context_, item::dmCopies, nullptr), 3);
 }
 
 // A drive root is remembered with its backslash; the option-file save dialog remembers none.

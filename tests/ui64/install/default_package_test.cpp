@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "context/devmode_sizes.h"
 #include "items/item_helpers.h"
@@ -138,6 +141,26 @@ TEST_F(DefaultPackage, APackageOfOnePrinterGivesTheSecondTheSameSettingsAndPrese
   DriverContext* again = OpenSecond();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(PresetGetCount(again), 1);
+}
+
+// A device name opens the device, whatever folder and extension it is given: no package is read
+// by one, as a plain name of the same look is.
+TEST_F(DefaultPackage, ADeviceNameIsNoPackage) {
+  const std::filesystem::path folder = host_.machine().DriverFolder();
+  struct Case {
+    const char* name;
+    bool package;
+  };
+  const Case cases[] = {{"NUL.zsb", false}, {"con.zsb", false}, {"COM1.zsb", false}, {"lpt1.zsb", false},
+                        {"AUX.zsb", false}, {"prn.zsb", false}, {"office.zsb", true}, {"console.zsb", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder / c.name, std::ios::binary) << "[us]\r\nNumDeficonfiles=0\r\n";
+    const std::string windows = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + std::string(c.name);
+    const std::u16string path(windows.begin(), windows.end());
+    EXPECT_EQ(InstallIsPackageFile(path.c_str()), c.package);
+    EXPECT_EQ(InstallIsBatchPackageFile(path.c_str()), c.package);
+  }
 }
 
 // The package's presets reach the printer it is applied to whether the administrator delivered

@@ -42,10 +42,11 @@ constexpr const char* kModels[] = {"H3210", "H4810"};
 
 // The refusals and questions the sheets put up by their own string ids, beside the model's
 // messages (the template's message table): the preset, watermark, chapter, page-list, colour
-// profile, file, password and lock boxes.
+// profile, file, settings-file, password and lock boxes.
 constexpr unsigned kSheetMessages[] = {
     374,   7020,  10024, 10029, 10031, 10032, 10034, 10041, 10043, 10049, 10050, 10051, 10052, 10053, 10056, 10063, 10064,
-    10065, 10066, 10068, 10073, 10074, 10075, 10077, 10079, 10205, 12001, 12013, 12014, 12034, 12045, 12046, 12049, 12099,
+    10065, 10066, 10068, 10073, 10074, 10075, 10077, 10079, 10091, 10092, 10205, 12001, 12013, 12014, 12034, 12045,
+    12046, 12049, 12099,
 };
 
 // Every message the driver can show.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "winsim/testing.h"
@@ -127,6 +128,126 @@ TEST_F(Routing, APrinterAddedWithoutADevmodeTakesTheDriverDefault) {
   EXPECT_EQ(std::u16string(devmode->dmDeviceName), u"Office");
   EXPECT_EQ(devmode->dmCopies, 2);
   EXPECT_EQ(devmode->dmDriverExtra, 8);
+  ClosePrinter(h);
+}
+
+// The bytes of the devmode a printer-info record at `level` of the handle's printer holds;
+// empty when it holds none.
+std::vector<BYTE> StoredDevmode(HANDLE h, DWORD level) {
+  DWORD needed = 0;
+  GetPrinterW(h, level, nullptr, 0, &needed);
+  std::vector<BYTE> block(needed);
+  if (!needed || !GetPrinterW(h, level, block.data(), needed, &needed)) return {};
+  const DEVMODEW* devmode = level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(block.data())->pDevMode
+                                       : reinterpret_cast<PRINTER_INFO_9W*>(block.data())->pDevMode;
+  if (!devmode) return {};
+  const auto* bytes = reinterpret_cast<const BYTE*>(devmode);
+  return {bytes, bytes + devmode->dmSize + devmode->dmDriverExtra};
+}
+
+// A caller's devmode is read only within the sizes a devmode of the printer's driver can have:
+// one whose sizes lie about its buffer (held here in a block of exactly the bytes it really has,
+// so that a read past it shows under the address sanitizer) is refused with
+// ERROR_INVALID_PARAMETER by SetPrinterW levels 2, 8 and 9, OpenPrinterW's defaults and
+// AddPrinterW, and whatever the printer had stored stays. A devmode of the driver's own size
+// is taken at every entry.
+TEST_F(Routing, ADevmodeWhoseSizesLieIsRefusedAtEveryEntryAndTheStoredOnesKept) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &all));
+  constexpr WORD kDriverExtra = 8;  // the private part of the fixture driver's devmode
+  const auto devmode = [](WORD size, WORD extra, short copies) {
+    std::vector<BYTE> bytes(sizeof(DEVMODEW) + kDriverExtra, 0);
+    auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
+    dm->dmSize = size;
+    dm->dmDriverExtra = extra;
+    dm->dmFields = DM_COPIES;
+    dm->dmCopies = copies;
+    return bytes;
+  };
+  auto user = devmode(sizeof(DEVMODEW), kDriverExtra, 4);
+  PRINTER_INFO_9W user_info{reinterpret_cast<DEVMODEW*>(user.data())};
+  ASSERT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&user_info), 0));
+  const std::vector<BYTE> kept[] = {StoredDevmode(h, 2), StoredDevmode(h, 8), StoredDevmode(h, 9)};
+  ASSERT_FALSE(kept[0].empty());
+  ASSERT_EQ(kept[2], user);
+
+  struct Case {
+    const char* what;
+    WORD size;
+    WORD extra;
+  };
+  const Case cases[] = {
+      {"a private part of 60000 bytes", sizeof(DEVMODEW), 60000},
+      {"a private part of 65535 bytes", sizeof(DEVMODEW), 0xFFFF},
+      {"a public part of 65535 bytes", 0xFFFF, kDriverExtra},
+      {"a public part under dmFields", 40, kDriverExtra},
+      {"a private part one byte past the driver's", sizeof(DEVMODEW), kDriverExtra + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bad = devmode(c.size, c.extra, 9);
+    auto* dm = reinterpret_cast<DEVMODEW*>(bad.data());
+    PRINTER_INFO_9W info{dm};
+    for (DWORD level : {8u, 9u}) {
+      SCOPED_TRACE("level " + std::to_string(level));
+      SetLastError(0);
+      EXPECT_FALSE(SetPrinterW(h, level, reinterpret_cast<LPBYTE>(&info), 0));
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    {
+      SCOPED_TRACE("level 2");
+      DWORD needed = 0;
+      GetPrinterW(h, 2, nullptr, 0, &needed);
+      std::vector<BYTE> record(needed);
+      ASSERT_TRUE(GetPrinterW(h, 2, record.data(), needed, &needed));
+      auto* info2 = reinterpret_cast<PRINTER_INFO_2W*>(record.data());
+      info2->pDevMode = dm;
+      info2->pComment = const_cast<LPWSTR>(u"changed with a lying devmode");
+      SetLastError(0);
+      EXPECT_FALSE(SetPrinterW(h, 2, record.data(), 0));
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    {
+      SCOPED_TRACE("OpenPrinterW");
+      PRINTER_DEFAULTSW defaults{nullptr, dm, PRINTER_ACCESS_USE};
+      HANDLE opened = nullptr;
+      SetLastError(0);
+      EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &opened, &defaults));
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+      if (opened) ClosePrinter(opened);
+    }
+    {
+      SCOPED_TRACE("AddPrinterW");
+      PRINTER_INFO_2W added{};
+      added.pPrinterName = const_cast<LPWSTR>(u"Lied To");
+      added.pDriverName = const_cast<LPWSTR>(u"Routed");
+      added.pPortName = const_cast<LPWSTR>(u"LPT1:");
+      added.pDevMode = dm;
+      SetLastError(0);
+      HANDLE made = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&added));
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+      if (made) {
+        DeletePrinter(made);
+        ClosePrinter(made);
+      }
+    }
+    EXPECT_EQ(StoredDevmode(h, 2), kept[0]);
+    EXPECT_EQ(StoredDevmode(h, 8), kept[1]);
+    EXPECT_EQ(StoredDevmode(h, 9), kept[2]);
+  }
+
+  // The driver's own size is taken everywhere.
+  auto good = devmode(sizeof(DEVMODEW), kDriverExtra, 6);
+  auto* dm = reinterpret_cast<DEVMODEW*>(good.data());
+  PRINTER_INFO_9W info{dm};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(StoredDevmode(h, 8), good);
+  PRINTER_DEFAULTSW defaults{nullptr, dm, PRINTER_ACCESS_USE};
+  HANDLE opened = nullptr;
+  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &opened, &defaults));
+  if (opened) ClosePrinter(opened);
   ClosePrinter(h);
 }
 

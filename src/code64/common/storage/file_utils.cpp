@@ -173,7 +173,10 @@ int PathPlaceDriverFileEx(const char16_t* target, const char16_t* source_name, i
 
 int PathPlaceFileFromFolder(const char16_t* target, const char16_t* folder, int type) {
   char16_t source[MAX_PATH] = {};
-  if (!target || !PathIsAbsolute(target) || !PathJoinToFolder(source, MAX_PATH, folder, PathGetFileName(target)))
+  // The name travels from one folder to the other: a device name or a path with a part of its
+  // own would read or write something other than the file.
+  if (!target || !PathIsPlainLocalFile(target) || !PathIsBareName(PathGetFileName(target)) ||
+      !PathJoinToFolder(source, MAX_PATH, folder, PathGetFileName(target)) || !PathIsPlainLocalFile(source))
     return 0;
   return CopyByRule(source, target, type, 0);
 }

@@ -24,12 +24,14 @@ struct ImportKind {
   const char16_t* count_key;
   const char16_t* entry_key;
   const char16_t* done_key;
+  const char16_t* extension;
   std::uint32_t copy_flags;
   bool presets;
 };
-constexpr ImportKind kPresets = {u"NumDeficonfiles", u"Deficonfiles%u", u"DrvInstPresetDone", kCopyPreset, true};
-constexpr ImportKind kQualities = {u"NumDefqualityfiles", u"Defqualityfiles%u", u"DrvInstQualityDone", kCopyQuality,
-                                   false};
+constexpr ImportKind kPresets = {u"NumDeficonfiles", u"Deficonfiles%u", u"DrvInstPresetDone", u"zsd", kCopyPreset,
+                                 true};
+constexpr ImportKind kQualities = {u"NumDefqualityfiles", u"Defqualityfiles%u", u"DrvInstQualityDone", u"zsq",
+                                   kCopyQuality, false};
 
 // A listed file as the package writes it: a bare name, or one path macro ("%sysdir%" and the
 // like) followed by a bare name. Anything with a folder of its own could name any file of the
@@ -46,14 +48,49 @@ bool IsPackageEntry(const char16_t* value) {
   return name[0] && PathIsBareName(name);
 }
 
-// The listed file, expanded; false when it is absent or refused.
+// `path` up to its last separator, and without the separators that close it.
+void FolderPart(char16_t* path) {
+  int cut = lstrlenW(path);
+  while (cut > 0 && path[cut - 1] != u'\\') --cut;
+  while (cut > 0 && path[cut - 1] == u'\\') --cut;
+  path[cut] = u'\0';
+}
+
+// Where a listed file may lie: the settings folder, which the package's "%sysdir%" names and
+// where presets and quality sets are kept, or, for a package whose files are read where the
+// driver was installed, the driver folder that delivered it with them. A package from a folder
+// of its own writes into the settings folder only: the driver folder holds the driver's files.
+// The file is rewritten as that folder, one separator and its name; false when it lies elsewhere.
+bool InListedFolder(char16_t* file, bool from_package_folder, DriverContext* context) {
+  char16_t own[MAX_PATH] = {}, name[MAX_PATH] = {};
+  if (!PathCopyFits(own, MAX_PATH, file) || !PathCopyFits(name, MAX_PATH, PathGetFileName(file))) return false;
+  FolderPart(own);
+  const auto place = [&](char16_t* folder) {
+    FolderPart(folder);
+    return folder[0] && lstrcmpiW(own, folder) == 0 && PathCopyFits(file, MAX_PATH, folder) &&
+           PathAppendAll(file, MAX_PATH, {u"\\", name});
+  };
+  char16_t folder[MAX_PATH] = {};
+  if (PathGetSettingsDir(folder, MAX_PATH, context) > 0 && PathAppendAll(folder, MAX_PATH, {u"\\"}) && place(folder))
+    return true;
+  return !from_package_folder && PathJoinContextDriverDir(folder, MAX_PATH, u"", context) && place(folder);
+}
+
+// The listed file, expanded; false when it is absent or refused. Only a file of the list's own
+// kind (a preset file in the preset list, a quality set in the quality list) is taken, and only
+// in a folder such files live in: a package is outside input, and its list would otherwise place
+// or replace any file those folders hold (the driver's own libraries and INI files among them).
 bool ReadEntry(const char16_t* package, const char16_t* language, const ImportKind& kind, UINT u, char16_t* file,
-               DriverContext* context) {
+               bool from_package_folder, DriverContext* context) {
   char16_t key[32] = {};
   wsprintfW(key, kind.entry_key, u);
   file[0] = u'\0';
   IniReadString(language, key, u"", file, MAX_PATH, package);
-  return file[0] && IsPackageEntry(file) && PathExpandUserFile(file, MAX_PATH, context) && file[0];
+  if (!file[0] || !IsPackageEntry(file) || !PathExpandUserFile(file, MAX_PATH, context) || !file[0]) return false;
+  int length = 0;
+  const char16_t* extension = PathGetExtension(file, &length);
+  return extension != PathGetFileName(file) && lstrcmpiW(extension, kind.extension) == 0 &&
+         InListedFolder(file, from_package_folder, context) && PathIsPlainLocalFile(file);
 }
 
 // Places the listed file and its copy from `source_folder` (with its separator), or from the
@@ -161,7 +198,7 @@ int Import(const char16_t* package, const char16_t* language, std::uint32_t flag
   int result = 1;
   for (UINT u = 1; u <= listed && u < kPackageNoList; ++u) {
     char16_t file[MAX_PATH] = {}, copy[MAX_PATH] = {};
-    if (!ReadEntry(package, language, kind, u, file, context)) continue;
+    if (!ReadEntry(package, language, kind, u, file, from_package_folder, context)) continue;
     if (!UserListMakeUserCopyPath(copy, file, MAX_PATH, context) || !copy[0]) continue;
     if (flags & kImportList) {
       if (!kind.presets)
@@ -191,7 +228,7 @@ int InstallImportPackageQualities(const char16_t* package, const char16_t* langu
 
 bool InstallReadPackagePresetEntry(const char16_t* package, const char16_t* language, UINT u, char16_t* file,
                                    DriverContext* context) {
-  return package && language && file && ReadEntry(package, language, kPresets, u, file, context);
+  return package && language && file && ReadEntry(package, language, kPresets, u, file, false, context);
 }
 
 bool InstallImportPackageLists(const char16_t* package, const char16_t* language, std::uint32_t flags,

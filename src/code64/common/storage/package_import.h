@@ -41,7 +41,10 @@ struct RememberedPreset {
 
 // A package's preset ("Deficonfiles%u") and quality ("Defqualityfiles%u") files of its language
 // section: placed, copied and registered as the flags say. An entry is taken only as a bare file
-// name, optionally after one leading path macro; anything else is passed over. With kImportMerge
+// name, optionally after one leading path macro, of the list's own kind (".zsd" presets, ".zsq"
+// quality sets) that lies in the settings folder, or in the driver folder for a package read
+// there (kImportFromPackageFolder writes nothing into the driver folder); anything else is passed
+// over by its name, and the rest of the list still imports. With kImportMerge
 // the presets are added to the list as it stands, passing over those the remembered list already
 // holds. 1; 0 when the settings INI's path has no drive letter; with kImportPlace the last
 // entry's placement.
@@ -51,7 +54,7 @@ int InstallImportPackagePresets(const char16_t* package, const char16_t* languag
 int InstallImportPackageQualities(const char16_t* package, const char16_t* language, std::uint32_t flags,
                                   DriverContext* context);
 // Entry u (from 1) of the package's preset list, expanded into `file` (MAX_PATH); false when it
-// is absent or is not a bare name inside the package's folder.
+// is absent or refused as the import refuses it.
 bool InstallReadPackagePresetEntry(const char16_t* package, const char16_t* language, UINT u, char16_t* file,
                                    DriverContext* context);
 // Both imports always run; true when both succeeded.

@@ -58,13 +58,6 @@ bool PathStaysInside(const char16_t* path) {
   }
 }
 
-bool PathIsBareName(const char16_t* name) {
-  if (!name || !*name) return false;
-  for (const char16_t* c = name; *c; ++c)
-    if (*c == u'\\' || *c == u'/' || *c == u':') return false;
-  return lstrcmpW(name, u".") != 0 && lstrcmpW(name, u"..") != 0;
-}
-
 namespace {
 
 char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
@@ -96,6 +89,17 @@ bool IsPlainComponent(const char16_t* part, int length) {
 }
 
 }  // namespace
+
+// One component the plain-local-file check would take: a device name ("NUL", "com1.zsd") opens
+// the device in whatever folder it is joined to, and a trailing dot or space ("." and ".."
+// among them) names another file than the one written.
+bool PathIsBareName(const char16_t* name) {
+  if (!name || !*name) return false;
+  int length = 0;
+  for (const char16_t* c = name; *c; ++c, ++length)
+    if (*c == u'\\' || *c == u'/' || *c == u':') return false;
+  return IsPlainComponent(name, length);
+}
 
 bool PathIsPlainLocalFile(const char16_t* path) {
   if (!path) return false;

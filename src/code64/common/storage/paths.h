@@ -15,7 +15,8 @@ namespace zema {
 
 struct DriverContext;
 
-// A file name with no folder part and no "." or ".." of its own.
+// A file name with no folder part, no "." or ".." of its own, no trailing dot or space and no
+// device name (CON, NUL, COM1, LPT1.txt, ...), as the plain-local-file check takes a component.
 bool PathIsBareName(const char16_t* name);
 
 // Names. The returned texts are the work record's buffers.

@@ -20,6 +20,8 @@ inline constexpr std::uint16_t kFileOpenSettings = 0x100, kFileSaveSettings = 0x
 inline constexpr std::uint16_t kFileOpSave = 5001, kFileOpLoad = 5002, kFileOpDelete = 5003;
 // The buffers of one dialog, in characters each.
 inline constexpr int kFileDialogChars = 1025;
+// The message that names a settings file that cannot be loaded whole: damaged, nothing taken.
+inline constexpr unsigned kMsgSettingsFileDamaged = 10091;
 
 // The file-dialog kind of a page (one of the flags above), 0 for a page that is no file dialog.
 std::uint16_t FileDialogKind(const UiPage* page);
@@ -53,7 +55,8 @@ int FileDialogCheckSettingsExport(HWND owner, DriverContext* context, const char
 // the names picked in it.
 int FileDialogCountPicked(const char16_t* result, int size);
 // Loads every picked settings file on trial (the working settings stay as they were); 1 when
-// every file loaded, 0 at the first that did not.
+// every file loaded, 0 at the first that did not, which the person is told of: one that cannot
+// be read whole is named damaged (a refused header or a locked setting is told by the load).
 int FileDialogLoadPickedFiles(HWND owner, DriverContext* context, const UiPage* page, const char16_t* result);
 
 // Fills the dialog's flags, title, filter, initial name and folder.

@@ -46,6 +46,14 @@ std::uint32_t LoadOnTrial(DriverContext* context, const char16_t* path) {
   return status;
 }
 
+// The trial of one picked file; true when it loaded. A file that could not be taken whole is
+// named damaged; a refused header or a locked setting has been told by the load itself.
+bool Tried(HWND owner, DriverContext* context, const char16_t* path) {
+  const std::uint32_t status = LoadOnTrial(context, path);
+  if (status == kZstStatusUnreadable) ResMessageBoxWithText(context, owner, kMsgSettingsFileDamaged, path);
+  return status == 0;
+}
+
 }  // namespace
 
 int FileDialogCheckSettingsSave(HWND owner, DriverContext* context, const char16_t* path) {
@@ -89,14 +97,14 @@ int FileDialogCountPicked(const char16_t* result, int size) {
   return count;
 }
 
-int FileDialogLoadPickedFiles(HWND, DriverContext* context, const UiPage*, const char16_t* result) {
+int FileDialogLoadPickedFiles(HWND owner, DriverContext* context, const UiPage*, const char16_t* result) {
   ContextResetPickedFileCount(context);
   if (!result || !result[0]) return 0;
   const int count = FileDialogCountPicked(result, kResultScan);
   ContextSetPickedFileCount(context, static_cast<std::uint32_t>(count));
   // Several names follow the folder they were picked in.
   const int files = count > 1 ? count - 1 : 1;
-  if (count == 1) return LoadOnTrial(context, result) == 0 ? 1 : 0;
+  if (count == 1) return Tried(owner, context, result) ? 1 : 0;
   char16_t path[kFileDialogChars];
   const int folder_length = lstrlenW(result);
   const char16_t* name = result + folder_length + 1;
@@ -107,7 +115,7 @@ int FileDialogLoadPickedFiles(HWND, DriverContext* context, const UiPage*, const
     lstrcpyW(path, result);
     if (!slash) lstrcatW(path, u"\\");
     lstrcatW(path, name);
-    if (LoadOnTrial(context, path) != 0) return 0;
+    if (!Tried(owner, context, path)) return 0;
     name += name_length + 1;
   }
   return 1;

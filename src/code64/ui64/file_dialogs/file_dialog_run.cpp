@@ -35,7 +35,8 @@ constexpr int kPresetLoadButton = 2142, kPresetSaveButton = 2705, kSettingsSaveB
               kSettingsRestoreButton = 3242, kPrintTypeButtonA = 2033, kPrintTypeButtonB = 2042;
 // The controls whose items hold a chosen file.
 constexpr int kProfileFileControl = 2825, kPictureFileControl = 2341, kOptionFileControl = 2586;
-constexpr int kExportPage = 4009, kBillingControl = 3238;
+constexpr int kBillingControl = 3238;
+constexpr unsigned kMsgNotSaved = 10092;
 constexpr DWORD kOpenMany = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
 constexpr DWORD kSaveOne = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 constexpr DWORD kOpenOne = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
@@ -182,24 +183,31 @@ bool IsSaveKind(std::uint16_t kind) {
 }
 
 // What the settings-file dialog chose, carried out on the accepted file.
-void CarryOut(DriverContext* context, const UiPage* page, const char16_t* file) {
+void CarryOut(DriverContext* context, const char16_t* file) {
   switch (context->work->file_operation) {
     case kFileOpSave: {
       // The batch-install package goes beside it, so other printers can start from these settings;
       // the settings template then follows the settings last saved. What was saved is the file's
-      // now: no setting counts as changed since.
-      const bool saved = InstallSaveSettingsWithPackage(context->printer, file, context);
-      ItemClearChangedMarks(context);
-      if (saved) {
-        SettingsFileWriteTemplate(context->printer, file, 0, context);
-        ItemClearChangedMarks(context);
-      } else if (page->page_id == kExportPage) {
-        ResShowSystemError(context, context->work->settings_file_status, nullptr);
+      // now: no setting counts as changed since. A save that failed (a full disk, a folder that
+      // cannot be written) says so, and the changes stay marked: they are still nowhere but here.
+      if (!InstallSaveSettingsWithPackage(context->printer, file, context)) {
+        ResMessageBoxWithText(context, nullptr, kMsgNotSaved, file);
+        break;
       }
+      ItemClearChangedMarks(context);
+      SettingsFileWriteTemplate(context->printer, file, 0, context);
+      ItemClearChangedMarks(context);
       break;
     }
     case kFileOpLoad: {
-      if (!SettingsFileLoad(context->printer, file, 0, context)) break;
+      if (!SettingsFileLoad(context->printer, file, 0, context)) {
+        // A refused header or a locked setting has been told by the load itself; anything else
+        // that kept the file from loading whole is damage the trial load could not see.
+        const std::uint32_t status = context->work->settings_file_status;
+        if (status != kZstStatusHeaderRefused && status != kZstStatusLocked)
+          ResMessageBoxWithText(context, nullptr, kMsgSettingsFileDamaged, file);
+        break;
+      }
       PageReinitWatermarkList(context);
       PageRefreshFinishLists(context);
       PageRefreshTrayLists(context);
@@ -331,7 +339,7 @@ INT_PTR FileDialogOpenPage(DriverContext* context, UiPage* page, HWND owner) {
   FileDialogPrepare(context, page, &open);
   context->work->file_operation = 0;
   const int result = FileDialogRun(owner, context, page, &open, block->file);
-  if (result) CarryOut(context, page, block->file);
+  if (result) CarryOut(context, block->file);
   return result;
 }
 

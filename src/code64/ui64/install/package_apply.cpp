@@ -138,18 +138,20 @@ bool PlaceForUse(const char16_t* name, char16_t* out, DriverContext* context) {
 
 }  // namespace
 
+// A package's file name is a file's: a device name ("NUL.zsb") would be opened as the device.
 bool InstallIsPackageFile(const char16_t* path) {
   int length = 0;
   const char16_t* extension = PathGetExtension(path, &length);
   const char16_t* name = PathGetFileName(path);
   return extension && name && extension != name && extension - 1 > name && length >= 1 && length <= 3 &&
-         PathFileExists(path);
+         PathIsBareName(name) && PathFileExists(path);
 }
 
 bool InstallIsBatchPackageFile(const char16_t* path) {
   int length = 0;
   const char16_t* extension = PathGetExtension(path, &length);
-  return extension && extension != PathGetFileName(path) && lstrcmpiW(extension, u"zsb") == 0 && PathFileExists(path);
+  return extension && extension != PathGetFileName(path) && lstrcmpiW(extension, u"zsb") == 0 &&
+         PathIsBareName(PathGetFileName(path)) && PathFileExists(path);
 }
 
 namespace {

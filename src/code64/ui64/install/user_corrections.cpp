@@ -64,9 +64,11 @@ bool RepointList(const UserCopy& user, int count, const InstallListKind& kind, c
   return true;
 }
 
-// The package's files of one list that the package names with "%sysdir%", copied from L to D.
+// The package's files of one list that the package names with "%sysdir%", copied from L to D:
+// only files of the list's own kind (`extension`), so a list cannot replace the user's settings
+// INI or any other file of the folder.
 void CopyPackageFiles(const char16_t* package, const char16_t* language, const char16_t* count_key,
-                      const char16_t* prefix, const char16_t* low, const char16_t* folder) {
+                      const char16_t* prefix, const char16_t* extension, const char16_t* low, const char16_t* folder) {
   const UINT count = IniReadInt(language, count_key, 0, package);
   for (UINT u = 1; u <= count && u < 0xFFFF; ++u) {
     char16_t key[48] = {}, value[MAX_PATH] = {}, source[MAX_PATH] = {}, target[MAX_PATH] = {};
@@ -80,7 +82,10 @@ void CopyPackageFiles(const char16_t* package, const char16_t* language, const c
     for (const char16_t* c = value; *c; ++c)
       if (*c == u'%') name = c + 1;
     if (*name == u'\\') ++name;
-    if (!PathIsBareName(name) || !PathAppendAll(source, MAX_PATH, {low, u"\\", name}) ||
+    int length = 0;
+    const char16_t* own = PathGetExtension(name, &length);
+    if (!PathIsBareName(name) || own == name || lstrcmpiW(own, extension) != 0 ||
+        !PathAppendAll(source, MAX_PATH, {low, u"\\", name}) ||
         !PathJoinToFolder(target, MAX_PATH, folder, name))
       continue;
     PathCopyFile(source, target, FALSE);
@@ -167,8 +172,8 @@ int InstallCorrectLocalLow(HANDLE printer, const PRINTER_INFO_2W* info) {
       CopyNumberedSections(low_ini, user.ini, language, u"CmmCount", u"ColorMatching%d%s");
       char16_t package[MAX_PATH] = {};
       if (Read(user.section, u"DefaultZst", package, user.ini) && PathIsAbsolute(package)) {
-        CopyPackageFiles(package, language, u"NumDeficonfiles", u"Deficonfiles", low, user.folder);
-        CopyPackageFiles(package, language, u"NumDefqualityfiles", u"Defqualityfiles", low, user.folder);
+        CopyPackageFiles(package, language, u"NumDeficonfiles", u"Deficonfiles", u"zsd", low, user.folder);
+        CopyPackageFiles(package, language, u"NumDefqualityfiles", u"Defqualityfiles", u"zsq", low, user.folder);
       }
     }
   }
