@@ -107,6 +107,29 @@ TEST_F(AdministratorLock, LockedOnTheDeviceSheetTheTrayStaysLockedForTheUserAndT
   }
 }
 
+// A preset saved two-sided before the administrator locks two-sided printing at the printer's
+// one-sided default is rewritten by the lock: picked afterwards, it prints one-sided, and the
+// two-sided box of the layout page is fixed.
+TEST_F(AdministratorLock, APresetSavedBeforeTheLockPrintsTheLockedTwoSided) {
+  ASSERT_EQ(Host("driver install \"ORVEN pelora TK H4810 ZEMA\" ZEMH4810.ZCD").status, 0);
+  ASSERT_EQ(Host("printer add Office \"ORVEN pelora TK H4810 ZEMA\"").status, 0);
+  HostRun user = Host("settings Office" +
+                      Script("mine", "page 3\ncheck 3550 1\npage 2\nclick 2038\ntype 2452 Mine\ndialog ok\nselect 2036 0\nok\n"));
+  ASSERT_EQ(user.status, 0) << user.output;
+  ASSERT_EQ(PrintedJob().find("DUPLEX=ON"), std::string::npos);
+
+  const HostRun admin =
+      Host("settings Office --device" + Script("lock", "page 3\ncheck 4083 1\ncheck 3152 1\ndialog ok\nok\n"));
+  ASSERT_EQ(admin.status, 0) << admin.output;
+  const HostRun fixed = Host("settings Office" + Script("fixed", "page 3\ncheck 3550 1\nok\n"));
+  EXPECT_NE(fixed.output.find("control 3550: disabled or hidden"), std::string::npos) << fixed.output;
+
+  user = Host("settings Office" + Script("pick", "page 2\nselect 2036 4\nok\n"));
+  ASSERT_EQ(user.status, 0) << user.output;
+  const std::string job = PrintedJob();
+  EXPECT_EQ(job.find("DUPLEX=ON"), std::string::npos) << job;
+}
+
 // Opening the lock dialog and cancelling it locks nothing and leaves the box clear; a second
 // visit through the box, now ticked, lifts the lock again.
 TEST_F(AdministratorLock, TheBoxShowsWhetherAnythingIsLocked) {
