@@ -16,16 +16,14 @@
 #include <vector>
 
 #include "../../common/stored_text.h"
+#include "host_run.h"
 
 // Named for this file: the test files of a program are compiled together.
 namespace preset_sheet_test {
 
 constexpr int kSheets = 8, kRounds = 5;
 
-struct HostRun {
-  int status;
-  std::string output;
-};
+using host_run::HostRun;
 
 
 class PresetSheets : public ::testing::Test {
@@ -46,15 +44,7 @@ class PresetSheets : public ::testing::Test {
         std::string(ZEMA_BIN_DIR_PATH) + "/zemahost --root " + root_.string() + " " + arguments + " 2>&1";
     return popen(command.c_str(), "r");
   }
-  static HostRun Wait(FILE* pipe) {
-    HostRun run{-1, {}};
-    if (!pipe) return run;
-    std::array<char, 512> chunk;
-    while (fgets(chunk.data(), chunk.size(), pipe)) run.output += chunk.data();
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-  }
+  static HostRun Wait(FILE* pipe) { return host_run::WaitFor(pipe); }
   // A sheet script that saves the settings as a new preset `name` and closes the sheet with OK.
   std::string SaveScript(const std::string& name) {
     const std::filesystem::path script = root_ / ("save-" + name + ".txt");

@@ -1035,7 +1035,7 @@ TEST_F(ZemahostSettings, TheDemoWalksPictureEveryDialogTheyOpen) {
   };
   const Case cases[] = {
       {"demo-document-sheet.txt", "", {"Manage-Presets", "Open", "Print-Type", "Cover-Sheet", "Folding", "Status"}},
-      {"demo-device-sheet.txt", " --device", {"Options", "Sort", "About", "Custom-Paper-Size", "Units"}},
+      {"demo-device-sheet.txt", " --device", {"Options", "Sort", "About", "Custom-Paper-Size", "Units", "Administrator-Lock"}},
   };
   // What a run says without its lines about pictures: the settings the sheet closed with.
   const auto settings = [](const std::string& output) {

@@ -5,6 +5,7 @@
 #include "status/status_dispatch.h"
 
 #include <cstring>
+#include <vector>
 
 #include "api/api_errors.h"
 #include "api/api_exports.h"
@@ -18,12 +19,14 @@
 #include "context/context_open.h"
 #include "context/driver_context.h"
 #include "context/devmode_sizes.h"
+#include "features/admin_lock/lock_categories.h"
 #include "features/chapters/chapter_entries.h"
 #include "items/item_access.h"
 #include "items/item_helpers.h"
 #include "items/item_ids.h"
 #include "model/model_lookup.h"
 #include "model/rule_eval.h"
+#include "modules/build_features.h"
 #include "status/status_items.h"
 #include "status/status_table.h"
 #include "storage/item_persistence.h"
@@ -166,6 +169,9 @@ std::int32_t SetStatus(DrvApiHandle handle, std::uint32_t n, void* record, void*
   PrnDataLoadSettings(context->printer, 1, context);
   DrvPrepareStatusSet(context);
 
+  // A setting the administrator has locked keeps the locked value: a set that moves one is undone.
+  const bool locked = IsFeatureLevel(2) && ItemIsAnyLockSet(context);
+  const std::vector<LockedValue> locked_values = locked ? LockTakeLockedValues(context) : std::vector<LockedValue>{};
   std::int32_t result = -1;
   const std::uint32_t before = DrvApiGetContextError(context);
   if (const std::uint32_t code = Refusal(context, *row, n, record); code != 0) {
@@ -178,7 +184,8 @@ std::int32_t SetStatus(DrvApiHandle handle, std::uint32_t n, void* record, void*
       if (changed && DrvQueryCaps(handle, kCapsMargin, nullptr) == 0) {
         static_cast<std::uint8_t*>(changed)[(18 - 1) / 8] &= static_cast<std::uint8_t>(~(0x80u >> ((18 - 1) % 8)));
       }
-      if (row->verify && row->verify(context, n, record, changed, mode) != 1) {
+      if ((row->verify && row->verify(context, n, record, changed, mode) != 1) ||
+          (locked && LockTakeLockedValues(context) != locked_values)) {
         DrvApiSetContextError(context, kApiErrorRefused);
       } else {
         // A set of N-up or duplex that switched the binding margin off clears the margins.

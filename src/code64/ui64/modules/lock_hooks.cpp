@@ -2,7 +2,8 @@
 // the N-up box that keeps every kind the model shows, the resolution box, and the confirmation
 // at OK that makes the sheet carry the locks into the user's presets, quality sets and
 // watermark copies when it is applied. Only an administrator can confirm the page; anyone
-// else's OK is refused and the page's changes go with its Cancel.
+// else's OK is refused and the page's changes go with its Cancel. The page is reached from the
+// Advanced page's Administrator Lock Setting box, which shows whether anything is locked.
 #include "modules/ui_modules.h"
 
 #include <cstring>
@@ -10,12 +11,17 @@
 
 #include "context/context_open.h"
 #include "context/driver_context.h"
+#include "devmode/public_fields.h"
 #include "controls/control_types.h"
 #include "controls/control_values.h"
+#include "controls/value_change.h"
 #include "features/admin_lock/lock_categories.h"
+#include "features/admin_lock/lock_module.h"
 #include "items/control_lookup.h"
 #include "items/item_access.h"
+#include "items/item_helpers.h"
 #include "items/item_ids.h"
+#include "model/control_state.h"
 #include "model/model_lookup.h"
 #include "modules/build_features.h"
 #include "modules/summary_hooks.h"
@@ -34,6 +40,7 @@ namespace {
 using namespace zema::item;
 
 constexpr int kLockPage = 4031, kLockStatusPage = 4032;
+constexpr int kAdvancedPage = 4019, kLockBox = 4083;
 constexpr int kStatusList = 3164;
 constexpr int kResolutionBox = 3147, kNupText = 3150, kNupAllBox = 3151, kDefaultsButton = 3158;
 constexpr int kNupPage = 1003, kNupKindControl = 2083;
@@ -151,6 +158,14 @@ INT_PTR LockPageControl(DriverContext* context, UiPage* page, int control_id, UI
   if (!page) return 0;
   if (control_id == 0) {
     if (message == WM_INITDIALOG) {
+      // Until a resolution was locked the list starts at the one the printer prints at, so a
+      // tick of the resolution box locks a resolution the list shows.
+      if (ItemGetValue(context, zdmLockDstResolutionBoth, nullptr) == 0) {
+        const std::int32_t code = DevmodeFindResolutionCode(
+            static_cast<std::int32_t>(ItemGetValue(context, zdmDstResolutionW, nullptr)),
+            static_cast<std::int32_t>(ItemGetValue(context, zdmDstResolutionH, nullptr)));
+        if (code > 0) ItemSetValue(context, zdmLockDstResolutionBoth, code);
+      }
       ShowCaptured(context, page);
       ShowNupText(context, page);
       ReloadPresetTexts(context);
@@ -186,17 +201,52 @@ INT_PTR LockPageControl(DriverContext* context, UiPage* page, int control_id, UI
   }
 }
 
+// The Advanced page's box has no setting of its own: it shows whether any lock is set, and a
+// click opens the lock page through the box's node, after which it shows the locks as they now
+// stand. A model without that node leaves the lock out, and the box is hidden with the page it
+// would open.
+INT_PTR LockBoxControl(DriverContext* context, UiPage* page, UINT message, WPARAM wparam) {
+  // Every command of the page is offered for each control: only the box's own click is its.
+  const bool clicked = message == WM_COMMAND && LOWORD(wparam) == kLockBox && HIWORD(wparam) == BN_CLICKED;
+  if (message != WM_PAINT && !clicked) return 0;
+  UiControl* box = page ? ControlFindOnPage(page, kLockBox) : nullptr;
+  HWND window = box && page->window ? GetDlgItem(page->window, kLockBox) : nullptr;
+  if (!window) return 0;
+  if (!ControlNode(context, box)) {
+    box->state = static_cast<std::uint16_t>((box->state & ~0xF) | 1 | 4);
+    ShowWindow(window, SW_HIDE);
+    return 1;
+  }
+  if (clicked) ControlApplyNode(context, page, box->node, box->action);
+  CheckDlgButton(page->window, kLockBox, ItemIsAnyLockSet(context) ? BST_CHECKED : BST_UNCHECKED);
+  return 1;
+}
+
 }  // namespace
 
 INT_PTR LockControlHook(DriverContext* context, int page_id, int control_id, UINT message, WPARAM wparam,
                         LPARAM lparam, void*) {
   if (!context || !context->work || !IsFeatureLevel(2)) return 0;
+  if (page_id == kAdvancedPage && control_id == kLockBox)
+    return LockBoxControl(context, PageFind(context, page_id), message, wparam);
   if (page_id == kLockPage) return LockPageControl(context, PageFind(context, page_id), control_id, message, wparam, lparam);
   if (page_id == kLockStatusPage && control_id == kStatusList && message == WM_PAINT) {
     UiPage* page = PageFind(context, page_id);
     if (UiControl* list = page ? ControlFindOnPage(page, kStatusList) : nullptr) BuildSettingsSummary(context, page, list);
   }
   return 0;
+}
+
+// A control whose setting the administrator has locked keeps the locked value: the person sees
+// it fixed (disabled, with the information icon saying why) rather than a choice that the job
+// would not keep.
+int LockUiEventHook(DriverContext* context, int event, void* argument, void* data) {
+  if (event != kEventControlDisabled) return LockEventHook(context, event, argument, data);
+  auto* query = static_cast<ControlDisabledQuery*>(argument);
+  if (!query || !query->control || !ControlIsLocked(context, query->control)) return 0;
+  query->control->state = static_cast<std::uint16_t>(query->control->state | 4);
+  query->answer = 1;
+  return 1;
 }
 
 }  // namespace zema::ui

@@ -26,7 +26,7 @@ int UiInstallModuleHooks() {
          ModuleInstallDialogHooks(kModuleFunctionList, FuncListControlHook, FuncListEventHook) &
          ModuleInstallDialogHooks(kModuleFontSubstitution, FontSubstControlHook, FontSubstUiEventHook) &
          ModuleInstallDialogHooks(kModuleSummary, SummaryControlHook, ModuleNoEvent) &
-         ModuleInstallDialogHooks(kModuleAdminLock, LockControlHook, LockEventHook, LockAction) &
+         ModuleInstallDialogHooks(kModuleAdminLock, LockControlHook, LockUiEventHook, LockAction) &
          ModuleInstallDialogHooks(kModuleJobType, JobTypeControlHook, JobTypeUiEvent, JobTypeAction);
 }
 

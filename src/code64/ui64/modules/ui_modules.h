@@ -43,5 +43,7 @@ INT_PTR FontSubstControlHook(DriverContext* context, int page, int control, UINT
 int FontSubstUiEventHook(DriverContext* context, int event, void* argument, void* data);
 INT_PTR LockControlHook(DriverContext* context, int page, int control, UINT message, WPARAM wparam, LPARAM lparam,
                         void* data);
+// The common lock events, and a control the administrator has locked shown fixed.
+int LockUiEventHook(DriverContext* context, int event, void* argument, void* data);
 
 }  // namespace zema::ui

@@ -10,6 +10,8 @@ namespace {
 
 // With this build feature the colour mode is the driver's own item rather than dmColor.
 constexpr int kOwnColorFeature = 19;
+// The longest locked text: the header/footer string.
+constexpr int kLockedTextChars = 261;
 
 constexpr LockTarget kTrayTargets[] = {{item::dmDefaultSource, false, false}};
 constexpr LockTarget kMediaTargets[] = {{item::zdmMediaType, false, false}};
@@ -50,6 +52,32 @@ int LockColorItem() { return SysIsBuildFeatureOn(kOwnColorFeature) ? item::zdmCo
 
 bool LockIsOn(DriverContext* context, const LockCategory& category) {
   return ItemGetValue(context, category.lock_bit, nullptr) != 0;
+}
+
+std::vector<LockedValue> LockTakeLockedValues(DriverContext* context) {
+  std::vector<LockedValue> values;
+  auto take = [&](int item, bool text) {
+    LockedValue value{item, 0, {}};
+    if (text) {
+      char16_t buffer[kLockedTextChars] = {};
+      ItemDescGetString(context, ItemFind(context, item), buffer, kLockedTextChars);
+      value.text = buffer;
+    } else {
+      value.number = static_cast<std::int64_t>(ItemGetValue(context, item, nullptr));
+    }
+    values.push_back(std::move(value));
+  };
+  const bool every_kind = ItemGetValue(context, item::zdmLock000InfoBitNupKindAll, nullptr) != 0;
+  for (const LockCategory& category : LockPresetCategories()) {
+    if (!LockIsOn(context, category)) continue;
+    for (const LockTarget& target : category.targets) {
+      if (every_kind && (target.item == item::zdmNUPPOSTKind || target.item == item::zdmNUPType)) continue;
+      take(target.item, target.text);
+    }
+  }
+  if (ItemGetValue(context, item::zdmLock000InfoBitResolution, nullptr) != 0)
+    for (int item : {item::zdmDstResolutionBoth, item::zdmDstResolutionW, item::zdmDstResolutionH}) take(item, false);
+  return values;
 }
 
 }  // namespace zema

@@ -3,7 +3,10 @@
 // the order given, the same order the lock page and the summary list the locks in.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace zema {
 
@@ -31,5 +34,16 @@ int LockColorItem();
 
 // Whether a category's lock bit is set in the context.
 bool LockIsOn(DriverContext* context, const LockCategory& category);
+
+// The values of every setting a lock now holds (the preset categories and the resolution), taken
+// before a change so that a change which moved a locked setting can be told and refused. With
+// the N-up lock that keeps every kind, the kind and its order stay free.
+struct LockedValue {
+  int item;
+  std::int64_t number;
+  std::u16string text;
+  bool operator==(const LockedValue&) const = default;
+};
+std::vector<LockedValue> LockTakeLockedValues(DriverContext* context);
 
 }  // namespace zema
