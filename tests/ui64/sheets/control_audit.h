@@ -396,11 +396,16 @@ class ControlAudit {
     return GetRValue(drawn.At(at.x + arrow / 2, at.y + arrow / 2)) > GetRValue(GetSysColor(COLOR_GRAYTEXT));
   }
 
-  // Whether a closed drop-down list's text, of any of its entries, reaches into its drop arrow: the
-  // arrow's columns look the same with an entry shown as with none.
+  // Whether a closed drop-down list's text reaches into its drop arrow, with its chosen entry or
+  // its widest shown: the arrow's columns look the same with an entry shown as with none.
   static bool TextOverArrow(HWND combo) {
     const LRESULT chosen = SendMessageW(combo, CB_GETCURSEL, 0, 0), count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
     if (count <= 0 || SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
+    const std::vector<std::u16string> entries = ComboEntries(combo);
+    LRESULT widest = 0;
+    for (size_t i = 1; i < entries.size(); ++i)
+      if (TextWidth(combo, entries[i]) > TextWidth(combo, entries[static_cast<size_t>(widest)]))
+        widest = static_cast<LRESULT>(i);
     RECT client{};
     GetClientRect(combo, &client);
     const POINT at = ClientOrigin(combo);
@@ -408,7 +413,8 @@ class ControlAudit {
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     const winsim::testing::WindowPicture empty = winsim::testing::PaintWindowPicture(combo);
     bool over = false;
-    for (LRESULT entry = 0; entry < count && !over; ++entry) {
+    for (LRESULT entry : {chosen, widest}) {
+      if (entry < 0 || over) continue;
       SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
       const winsim::testing::WindowPicture shown = winsim::testing::PaintWindowPicture(combo);
       for (LONG y = 0; y < client.bottom && !over; ++y)
