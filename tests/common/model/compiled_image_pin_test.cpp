@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 103080, 0x3cef2f431b68621c},
-    {"ZEMH4810.ZCS", 0, 105856, 0xfbc9ad4a2e6df442},
-    {"ZEMH3210.ZCS", 320 * 1024, 164488, 0x2ad1806479b3b30f},
-    {"ZEMH4810.ZCS", 600 * 1024, 295352, 0xa6c74d3eead4237c},
+    {"ZEMH3210.ZCS", 0, 103168, 0x34eace96ad130e7e},
+    {"ZEMH4810.ZCS", 0, 105944, 0x67465cdddf22b26c},
+    {"ZEMH3210.ZCS", 320 * 1024, 164360, 0xf7bdc6ed41614cb0},
+    {"ZEMH4810.ZCS", 600 * 1024, 295440, 0x46571cc04c0a99e4},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
