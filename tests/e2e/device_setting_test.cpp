@@ -94,8 +94,8 @@ const std::vector<Row>& Rows() {
        Page::kEnlarged, nullptr, kCommandModeOf3210},
       {"H3210", "command mode: printer, 32-bit coordinates", 3601, {{Step::kClick, 2670}}, true, 4763,
        Page::kEnlarged, nullptr, kCommandModeOf3210},
-      {nullptr, "tray orientation: bypass tray landscape, output tray orientation on", 3604,
-       {{Step::kClick, 2841}, {Step::kClick, 4063}}, true, 4763, Page::kPrinters, nullptr,
+      {nullptr, "tray orientation: set for the bypass tray, landscape (the choice follows the box)", 3604,
+       {{Step::kClick, 4063}, {Step::kClick, 2841}}, true, 4763, Page::kPrinters, nullptr,
        "how paper lies in the bypass tray, which the settings API reports; the job gives each page's own "
        "orientation"},
       {nullptr, "printer action: proof and security switched off", 3607,

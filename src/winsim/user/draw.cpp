@@ -108,7 +108,16 @@ void ScrollArrow(HDC hdc, RECT r, UINT state) {
     case DFCS_SCROLLRIGHT: t[0] = {cx - s / 2, cy - s}; t[1] = {cx - s / 2, cy + s}; t[2] = {cx + s / 2 + 1, cy}; break;
     default: t[0] = {cx - s, cy - s / 2}; t[1] = {cx + s, cy - s / 2}; t[2] = {cx, cy + s / 2 + 1}; break;
   }
-  Shape(hdc, t, 3, (state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+  if (!(state & DFCS_INACTIVE)) {
+    Shape(hdc, t, 3, COLOR_BTNTEXT);
+    return;
+  }
+  // An inactive arrow is etched, as the system greys a glyph: a highlight copy one pixel down and
+  // right, the shadow-coloured arrow over it.
+  POINT etch[3];
+  for (int i = 0; i < 3; ++i) etch[i] = POINT{t[i].x + 1, t[i].y + 1};
+  Shape(hdc, etch, 3, COLOR_3DHILIGHT);
+  Shape(hdc, t, 3, COLOR_3DSHADOW);
 }
 
 }  // namespace

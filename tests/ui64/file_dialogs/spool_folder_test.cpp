@@ -90,6 +90,26 @@ TEST_F(SpoolFolder, StoresThePickedFolderForThisPrinterOrForAll) {
   }
 }
 
+// The name field shows the folder the dialog has chosen, as it opens and after a move; OK on it as
+// shown takes that folder.
+TEST_F(SpoolFolder, TheNameFieldShowsTheChosenFolder) {
+  const auto read = [](std::u16string& out) {
+    return script::Call([&out](HWND dialog) {
+      char16_t text[1025] = {};
+      GetDlgItemTextW(dialog, edt1, text, 1025);
+      out = text;
+    });
+  };
+  std::u16string opened, moved;
+  EXPECT_EQ(Run(context_, kSpoolPage,
+                {read(opened), script::Type(edt1, u"C:\\Spool\\Jobs"), script::Click(IDOK), read(moved),
+                 script::Click(IDOK)}),
+            0);
+  EXPECT_EQ(opened, temp_);
+  EXPECT_EQ(moved, u"C:\\Spool\\Jobs");
+  EXPECT_EQ(Printer(), u"C:\\Spool\\Jobs");
+}
+
 TEST_F(SpoolFolder, StartsInTheStoredFolderAllPrintersFirst) {
   std::vector<std::u16string> fresh, own, all;
   // Nothing stored: the default folder, and both values are made (empty).

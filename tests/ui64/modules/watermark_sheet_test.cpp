@@ -82,5 +82,25 @@ TEST_F(SheetScriptTest, WatermarksAreAddedEditedAndDeleted) {
   }
 }
 
+// A new text watermark starts at the model's numbers (density 50, size 72, angle 0), whatever the
+// preset the manager applies and re-applies left in the watermark settings.
+TEST_F(SheetScriptTest, ANewWatermarkStartsAtTheDefaultNumbers) {
+  constexpr int kManage = 2079, kDensity = 3781, kSize = 3783, kAngle = 3785;
+  const SamplePrinter p = Printers().front();
+  winsim::testing::ResetUserScript();
+  std::vector<std::u16string> numbers;
+  std::vector<UiAction> actions{ui::Call([&](HWND sheet) {
+    ASSERT_TRUE(ShowPageWith(sheet, kNewText));
+    winsim::testing::QueueUiActions(
+        {ui::Click(kManage), ui::Key(VK_ESCAPE), ui::Click(kNewText), ui::Call([&](HWND dialog) {
+           for (int id : {kDensity, kSize, kAngle}) numbers.push_back(TextOf(GetDlgItem(dialog, id)));
+         }),
+         ui::Click(IDCANCEL), ui::Click(IDCANCEL)});
+  })};
+  Buffer out;
+  Run(p.handle, p.name, std::move(actions), out);
+  EXPECT_EQ(numbers, (std::vector<std::u16string>{u"50", u"72", u"0"}));
+}
+
 }  // namespace watermark_sheet_test
 }  // namespace zema::testing

@@ -20,7 +20,10 @@
 // cannot change it, so it must show what prints), a file dialog without the list of its
 // folder's levels (no-folder-list) or of the folder's files (no-file-list), and a picture
 // control a person sees that paints nothing but its background, whatever its setting names
-// (empty-picture).
+// (empty-picture). Read off the controls' pictures: a greyed list that draws its chosen entry like
+// the others (greyed-unmarked), a greyed field or scroll bar drawn as an open one (drawn-enabled),
+// a closed drop-down list whose text runs over its drop arrow (text-over-arrow), and a box no
+// setting backs whose caption is its model symbol spelt out (raw-caption).
 #pragma once
 
 #include <algorithm>
@@ -37,6 +40,7 @@
 #include "items/control_lookup.h"
 #include "items/item_access.h"
 #include "items/model_item.h"
+#include "tables/model_tables.h"
 #include "winsim/commdlg.h"
 #include "winsim/testing_shell.h"
 #include "winsim/user_script.h"
@@ -274,6 +278,7 @@ class ControlAudit {
       if (kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST &&
           SendMessageW(control, CB_GETCOUNT, 0, 0) > 0 && SendMessageW(control, CB_GETCURSEL, 0, 0) < 0)
         Note(where, control, "no-selection");
+      Drawing(control, where);
       if (!IsWindowEnabled(control)) {
         GreyedList(control, where);
         continue;
@@ -309,6 +314,133 @@ class ControlAudit {
     return contexts_.contains(kept) ? reinterpret_cast<DriverContext*>(kept) : nullptr;
   }
 
+  // The control of the driver's page table that `control` is, with the sheet's context; null for
+  // a control of no driver page.
+  const UiControl* Bound(HWND control, DriverContext** context_out = nullptr) const {
+    DriverContext* context = ContextOf(GetParent(control));
+    if (!context || !context->work) return nullptr;
+    UiPage* page = PageFindByWindow(context, GetParent(control));
+    if (context_out) *context_out = context;
+    return page ? ControlFindByWindow(context, page, control) : nullptr;
+  }
+
+  // What a control shows, read off its picture as a person sees it: a greyed list marks its chosen
+  // entry (greyed-unmarked), a greyed field or scroll bar looks greyed (drawn-enabled), a closed
+  // drop-down list keeps its text off its drop arrow (text-over-arrow), and a box's caption is
+  // words of the tables, not its control's symbol spelt out (raw-caption).
+  void Drawing(HWND control, const std::string& where) {
+    const std::u16string kind = ClassOf(control);
+    const bool enabled = IsWindowEnabled(control);
+    if (!enabled && kind == u"ListBox" && !(StyleOf(control) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) &&
+        !ShowsChosenEntry(control))
+      Note(where, control, "greyed-unmarked");
+    if (!enabled && (kind == u"Edit" || kind == u"ScrollBar") && !LooksGreyed(control))
+      Note(where, control, "drawn-enabled");
+    if (kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST && TextOverArrow(control))
+      Note(where, control, "text-over-arrow");
+    if ((IsCheckBox(control) || IsRadioButton(control)) && SpellsSymbol(control)) Note(where, control, "raw-caption");
+  }
+
+  // Where the client area of `window` starts in its picture (past its border).
+  static POINT ClientOrigin(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const RECT box = BoxOf(window);
+    return POINT{origin.x - box.left, origin.y - box.top};
+  }
+
+  // The colour most pixels of `area` (client coordinates of `window`) have in its picture.
+  static COLORREF MostColour(HWND window, const winsim::testing::WindowPicture& picture, RECT area) {
+    const POINT at = ClientOrigin(window);
+    std::map<COLORREF, int> counts;
+    for (LONG y = area.top; y < area.bottom; ++y)
+      for (LONG x = area.left; x < area.right; ++x) ++counts[picture.At(at.x + x, at.y + y)];
+    COLORREF most = CLR_INVALID;
+    int seen = 0;
+    for (const auto& [colour, count] : counts)
+      if (count > seen) most = colour, seen = count;
+    return most;
+  }
+
+  // A greyed list with an entry chosen draws that entry apart from the others (or from the list's
+  // empty room below them, for a list of one entry).
+  static bool ShowsChosenEntry(HWND list) {
+    const LRESULT chosen = SendMessageW(list, LB_GETCURSEL, 0, 0), count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    if (chosen < 0 || count <= 0) return true;
+    RECT client{}, entry{}, other{};
+    GetClientRect(list, &client);
+    if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(&entry)) == LB_ERR ||
+        entry.bottom > client.bottom || entry.top < 0)
+      return true;
+    if (count > 1) {
+      SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(chosen == 0 ? 1 : 0), reinterpret_cast<LPARAM>(&other));
+    } else {
+      other = RECT{entry.left, entry.bottom, entry.right, std::min(client.bottom, entry.bottom + (entry.bottom - entry.top))};
+    }
+    if (other.bottom > client.bottom || other.top < 0 || other.bottom <= other.top) return true;
+    const winsim::testing::WindowPicture drawn = winsim::testing::PaintWindowPicture(list);
+    return MostColour(list, drawn, entry) != MostColour(list, drawn, other);
+  }
+
+  // A greyed field is filled with the dialog's face colour, not the white of a field a person
+  // types in; a greyed scroll bar's arrows are etched lighter than any text a person reads.
+  static bool LooksGreyed(HWND control) {
+    const winsim::testing::WindowPicture drawn = winsim::testing::PaintWindowPicture(control);
+    RECT client{};
+    GetClientRect(control, &client);
+    if (client.right <= 0 || client.bottom <= 0) return true;
+    if (ClassOf(control) == u"Edit") return MostColour(control, drawn, client) != GetSysColor(COLOR_WINDOW);
+    const bool vertical = (StyleOf(control) & SBS_VERT) != 0;
+    const LONG arrow = vertical ? client.right : client.bottom;
+    const POINT at = ClientOrigin(control);
+    return GetRValue(drawn.At(at.x + arrow / 2, at.y + arrow / 2)) > GetRValue(GetSysColor(COLOR_GRAYTEXT));
+  }
+
+  // Whether a closed drop-down list's text reaches into its drop arrow, with its chosen entry or
+  // its widest shown: the arrow's columns look the same with an entry shown as with none.
+  static bool TextOverArrow(HWND combo) {
+    const LRESULT chosen = SendMessageW(combo, CB_GETCURSEL, 0, 0), count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    if (count <= 0 || SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
+    const std::vector<std::u16string> entries = ComboEntries(combo);
+    LRESULT widest = 0;
+    for (size_t i = 1; i < entries.size(); ++i)
+      if (TextWidth(combo, entries[i]) > TextWidth(combo, entries[static_cast<size_t>(widest)]))
+        widest = static_cast<LRESULT>(i);
+    RECT client{};
+    GetClientRect(combo, &client);
+    const POINT at = ClientOrigin(combo);
+    const LONG arrow = client.right - 2 - GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    const winsim::testing::WindowPicture empty = winsim::testing::PaintWindowPicture(combo);
+    bool over = false;
+    for (LRESULT entry : {chosen, widest}) {
+      if (entry < 0 || over) continue;
+      SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+      const winsim::testing::WindowPicture shown = winsim::testing::PaintWindowPicture(combo);
+      for (LONG y = 0; y < client.bottom && !over; ++y)
+        for (LONG x = arrow; x < client.right && !over; ++x)
+          over = shown.At(at.x + x, at.y + y) != empty.At(at.x + x, at.y + y);
+    }
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+    return over;
+  }
+
+  // Whether the caption of a box or radio button no setting backs is its model symbol spelt out
+  // in words ("Orientation Multi" on ZPD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI): the
+  // template's name for a choice it never gave words or a meaning, not words for a person.
+  bool SpellsSymbol(HWND control) const {
+    const UiControl* bound = Bound(control);
+    const ModelSymbol* symbol = bound && !bound->item ? ModelFindSymbol(bound->symbol) : nullptr;
+    const std::u16string caption = PlainText(TextOf(control));
+    if (!symbol || caption.find(u' ') == std::u16string::npos) return false;
+    std::string spelt = "_";
+    for (char16_t c : caption) {
+      if (c > 0x7F) return false;
+      spelt += c == u' ' ? '_' : static_cast<char>(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
+    }
+    return std::string_view(symbol->name()).ends_with(spelt);
+  }
+
   // A greyed list or drop-down list bound to a setting shows the entry of the value the setting
   // holds: the entry whose data is the value's option (a 16-bit setting's by its low word), or no
   // entry when none carries it. Lists bound to no setting (the preset and watermark lists, the
@@ -318,10 +450,8 @@ class ControlAudit {
     const std::u16string kind = ClassOf(control);
     const bool combo = kind == u"ComboBox" && (StyleOf(control) & 3) == CBS_DROPDOWNLIST;
     if (!combo && (kind != u"ListBox" || (StyleOf(control) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)))) return;
-    DriverContext* context = ContextOf(GetParent(control));
-    if (!context || !context->work) return;
-    UiPage* page = PageFindByWindow(context, GetParent(control));
-    const UiControl* bound = page ? ControlFindByWindow(context, page, control) : nullptr;
+    DriverContext* context = nullptr;
+    const UiControl* bound = Bound(control, &context);
     if (!bound || !bound->item || bound->type == kCheckListType) return;
     const std::int32_t option = ItemGetUiValueOfControl(context, bound);
     const std::uint32_t size = ItemKind(*bound->item);
@@ -575,8 +705,9 @@ class ControlAudit {
 
   // Switches and what they govern that the layout does not show: the quality-set list and its
   // Edit... button under "Use my quality settings" (Status... beside them shows the page's own
-  // settings and stays open).
-  static constexpr std::pair<int, int> kGoverns[] = {{2133, 2134}, {2133, 2136}};
+  // settings and stays open), and the tray orientation dialog's Portrait and Landscape above "Set
+  // the orientation of this tray".
+  static constexpr std::pair<int, int> kGoverns[] = {{2133, 2134}, {2133, 2136}, {4063, 2840}, {4063, 2841}};
 
   // Buttons under a switch that make the entry a person then switches on, and stay open: the
   // watermark page's New Text..., New Picture... and Overlay... (with no entry yet, Watermark

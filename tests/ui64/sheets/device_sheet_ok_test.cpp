@@ -26,6 +26,7 @@ struct Change {
   int button;  // the page's button opening the dialog that holds the control; 0: on the page
   int id;
   bool combo;  // a combo box moved to another entry; else a button clicked
+  int opens = 0;  // a box of the same window ticked first: the control follows it
 };
 constexpr Change kChanges[] = {
     {"Device Settings", 0, 2515, false},     // "Tabs only"
@@ -34,8 +35,7 @@ constexpr Change kChanges[] = {
     {"Device Settings", 3600, 3025, false},  // Rotation: by the emulation
     {"Device Settings", 3601, 2671, false},  // Command Mode: driver, 32 bit
     {"Device Settings", 3602, 2186, false},  // Sort: rotation (both models; shift needs a finisher)
-    {"Device Settings", 3604, 2841, false},  // Tray Orientation: landscape
-    {"Device Settings", 3604, 4063, false},  // Tray Orientation: the output tray's orientation
+    {"Device Settings", 3604, 2841, false, 4063},  // Tray Orientation: the tray's own, landscape
     {"Device Settings", 3607, 3674, false},  // Printer Action: proof
     {"Device Settings", 2160, 2175, false},  // Options: the selected tray fed the other way
     {"Utility", 0, 4099, false},             // "Notify Printout"
@@ -62,7 +62,8 @@ constexpr JobBytes kJobBytes[] = {
 int StateOf(HWND page, const Change& change) {
   HWND control = GetDlgItem(page, change.id);
   if (!control) return -100;
-  return static_cast<int>(SendMessageW(control, change.combo ? CB_GETCURSEL : BM_GETCHECK, 0, 0));
+  const LRESULT opened = change.opens ? SendMessageW(GetDlgItem(page, change.opens), BM_GETCHECK, 0, 0) : 0;
+  return static_cast<int>(SendMessageW(control, change.combo ? CB_GETCURSEL : BM_GETCHECK, 0, 0) + 2 * opened);
 }
 
 class DeviceSheetOk : public SheetScriptTest {
@@ -132,6 +133,7 @@ class DeviceSheetOk : public SheetScriptTest {
       }
       HWND page = PageOf(sheet, change);
       auto change_in = [chosen, &change](HWND window) {
+        if (change.opens) SendMessageW(GetDlgItem(window, change.opens), BM_CLICK, 0, 0);
         HWND control = GetDlgItem(window, change.id);
         ASSERT_TRUE(control) << change.id;
         ASSERT_TRUE(IsWindowEnabled(control)) << change.id;

@@ -210,6 +210,36 @@ TEST_F(ControlsTest, AnOwnerDrawnDropDownKeepsTheMeasuredFieldInsideItsEdge) {
   SetWindowLongPtrW(parent_, GWLP_WNDPROC, old);
 }
 
+// An owner that draws past the field it was handed (a long entry drawn without clipping).
+LRESULT CALLBACK WideFieldOwnerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_DRAWITEM) {
+    const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+    RECT wide = draw->rcItem;
+    wide.right += 100;
+    FillRect(draw->hDC, &wide, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return TRUE;
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// A closed owner-drawn drop-down list keeps what its owner draws inside the field: its drop
+// arrow stays whole, whatever the owner draws for a long entry.
+TEST_F(ControlsTest, AnOwnerDrawnDropDownKeepsItsDropArrowClearOfTheEntry) {
+  const auto old = SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WideFieldOwnerProc));
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 12);
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Banner (10.12 x 20.00 in.)"));
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  const winsim::testing::WindowPicture drawn = winsim::testing::PaintWindowPicture(combo);
+  RECT client{};
+  GetClientRect(combo, &client);
+  // The drop button's face, left of its arrow glyph, inside the sunken edge.
+  const LONG button_left = client.right - 2 - GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(drawn.At(button_left + 3, client.bottom / 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(drawn.At(button_left - 3, client.bottom / 2), RGB(0, 0, 0)) << "the field itself is the owner's";
+  DestroyWindow(combo);
+  SetWindowLongPtrW(parent_, GWLP_WNDPROC, old);
+}
+
 TEST_F(ControlsTest, ListViewsKeepReportColumnsAndSubItems) {
   HWND view = Make(WC_LISTVIEWW, LVS_REPORT, 10);
   WCHAR name[] = u"Name";

@@ -113,14 +113,17 @@ TEST_F(ListBoxTest, TheBarShowsOnlyWhenTheEntriesOverflow) {
     const auto picture = winsim::testing::PaintWindowPicture(parent_);
     RECT r{};
     GetWindowRect(list, &r);
-    int dark = 0, grey = 0;
+    // The arrow at the bottom: black to scroll; greyed, etched (the shadow-coloured glyph over a
+    // highlight copy one pixel down and right).
+    int dark = 0, etched = 0;
     for (LONG y = r.bottom - border / 2 - kBar; y < r.bottom - border / 2; ++y)
       for (LONG x = r.right - border / 2 - kBar; x < r.right - border / 2; ++x) {
         dark += picture.At(x, y) == GetSysColor(COLOR_BTNTEXT);
-        grey += picture.At(x, y) == GetSysColor(COLOR_GRAYTEXT);
+        etched += picture.At(x, y) == GetSysColor(COLOR_3DSHADOW) &&
+                  picture.At(x + 1, y + 1) == GetSysColor(COLOR_3DHILIGHT);
       }
     EXPECT_EQ(dark > 0, c.bar && !c.greyed) << "arrow drawn to scroll";
-    EXPECT_EQ(grey > 0, c.greyed) << "arrow drawn greyed";
+    EXPECT_EQ(etched > 0, c.greyed) << "arrow drawn greyed";
     DestroyWindow(list);
   }
 }

@@ -28,13 +28,13 @@ void FocusIfAsked(const DRAWITEMSTRUCT* item) {
 }
 
 int EntryColour(const UiControl* control, const DRAWITEMSTRUCT* item) {
-  if (ControlIsDisabled(control)) return COLOR_BTNFACE;
-  return (item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  return ControlEntryBackground(ControlIsDisabled(control), item->itemState & ODS_SELECTED,
+                                item->itemState & ODS_COMBOBOXEDIT);
 }
 
 COLORREF TextColour(const UiControl* control, const DRAWITEMSTRUCT* item) {
-  if (ControlIsDisabled(control)) return GetSysColor(COLOR_GRAYTEXT);
-  return GetSysColor((item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+  return GetSysColor(ControlEntryTextColour(ControlIsDisabled(control), item->itemState & ODS_SELECTED,
+                                            item->itemState & ODS_COMBOBOXEDIT));
 }
 
 // The disabled-option picture of a kind-4 block that shows why an option is disabled; 0 when the
@@ -70,6 +70,16 @@ constexpr int kMostCheckItems = 64;
 
 }  // namespace
 
+int ControlEntryBackground(bool disabled, bool selected, bool field) {
+  if (disabled) return selected && !field ? COLOR_BTNSHADOW : COLOR_BTNFACE;
+  return selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+}
+
+int ControlEntryTextColour(bool disabled, bool selected, bool field) {
+  if (disabled) return selected && !field ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT;
+  return selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+}
+
 int ControlCheckListCount(const UiControl* control) {
   const auto* items = static_cast<const std::uint16_t*>(control ? control->params : nullptr);
   int count = 0;
@@ -93,7 +103,8 @@ void ControlDrawEntry(DriverContext* context, HDC dc, const RECT& box, const cha
   }
   const COLORREF old_text = SetTextColor(dc, text_colour);
   const COLORREF old_back = SetBkColor(dc, background);
-  DrawTextW(dc, text, -1, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
+  // Kept inside the entry: a closed drop-down list's field ends at its drop arrow.
+  DrawTextW(dc, text, -1, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SetTextColor(dc, old_text);
   SetBkColor(dc, old_back);
 }

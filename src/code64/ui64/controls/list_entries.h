@@ -25,6 +25,12 @@ INT_PTR ControlFillList(DriverContext* context, UiControl* control, const ListMe
 void ControlDrawEntry(DriverContext* context, HDC dc, const RECT& box, const char16_t* text, COLORREF text_colour,
                       COLORREF background, unsigned picture);
 
+// The colours of an owner-drawn list entry (system colour indexes): a greyed list still marks its
+// chosen entry, in grey, since a person reads from it what prints; the closed field of a
+// drop-down list (`field`) is no list and marks nothing.
+int ControlEntryBackground(bool disabled, bool selected, bool field = false);
+int ControlEntryTextColour(bool disabled, bool selected, bool field = false);
+
 // The check list's block is a plain array of item ids, one per entry, closed by 0: the list
 // holds no more entries than the array names.
 int ControlCheckListCount(const UiControl* control);

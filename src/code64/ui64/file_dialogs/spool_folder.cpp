@@ -113,6 +113,8 @@ INT_PTR SpoolFolderHook(DriverContext* context, HWND dialog, UINT message, WPARA
     CheckDlgButton(dialog, kAllPrintersBox,
                    ItemGetValue(context, item::wdmSpoolDirectoryAll, nullptr) == 1 ? BST_CHECKED : BST_UNCHECKED);
     ShowDefaultButtonState(dialog);
+    // The name field shows the chosen folder once the common part has filled the folder list.
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFolderList, LBN_SELCHANGE), 0);
     return 0;  // the common part answers
   }
   if (message != WM_COMMAND) return 0;
@@ -135,7 +137,8 @@ INT_PTR SpoolFolderHook(DriverContext* context, HWND dialog, UINT message, WPARA
       PageEndFollowUp(context);
       char16_t name[kFileDialogChars] = {};
       GetDlgItemTextW(dialog, kNameBox, name, kFileDialogChars);
-      if (lstrcmpW(name, u"*.*") == 0) name[0] = u'\0';
+      // The name field showing the chosen folder itself (as the dialog fills it) takes that folder.
+      if (lstrcmpW(name, u"*.*") == 0 || lstrcmpiW(name, ShownFolder(dialog).c_str()) == 0) name[0] = u'\0';
       *handled = true;
       if (name[0]) {
         // The dialog moves into the folder typed once this answer is given; the folder list
@@ -149,7 +152,10 @@ INT_PTR SpoolFolderHook(DriverContext* context, HWND dialog, UINT message, WPARA
       return 1;
     }
     case kFolderList:
-      if (HIWORD(wparam) == LBN_SELCHANGE) ShowDefaultButtonState(dialog);
+      if (HIWORD(wparam) == LBN_SELCHANGE) {
+        ShowDefaultButtonState(dialog);
+        SetDlgItemTextW(dialog, kNameBox, ShownFolder(dialog).c_str());
+      }
       return 0;
     default: return 0;
   }

@@ -5,6 +5,7 @@
 
 #include "context/driver_context.h"
 #include "controls/control_types.h"
+#include "controls/list_entries.h"
 #include "controls/value_change.h"
 #include "features/colour/colour_module.h"
 #include "items/item_access.h"
@@ -58,7 +59,7 @@ INT_PTR ColorDrawUserSet(DriverContext* context, UiPage* page, int list_id, LPAR
   HWND list = ControlFindWindow(page, list_id);
   const bool disabled = list && !IsWindowEnabled(list);
   const bool selected = (draw->itemState & ODS_SELECTED) != 0;
-  const int background = disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  const int background = ControlEntryBackground(disabled, selected);
   FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(background));
   // Each set's own picture in a square at the left, in its greyed form while the list is off.
   const int square = (draw->rcItem.bottom - draw->rcItem.top) + 10;
@@ -72,7 +73,7 @@ INT_PTR ColorDrawUserSet(DriverContext* context, UiPage* page, int list_id, LPAR
   RECT text = draw->rcItem;
   text.left += square;
   SetBkMode(draw->hDC, TRANSPARENT);
-  SetTextColor(draw->hDC, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  SetTextColor(draw->hDC, GetSysColor(ControlEntryTextColour(disabled, selected)));
   DrawTextW(draw->hDC, name, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if ((draw->itemAction & ODA_FOCUS) || (draw->itemState & ODS_FOCUS)) DrawFocusRect(draw->hDC, &draw->rcItem);
   return 1;

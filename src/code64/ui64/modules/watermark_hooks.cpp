@@ -7,12 +7,14 @@
 
 #include "context/driver_context.h"
 #include "controls/control_types.h"
+#include "controls/control_values.h"
 #include "controls/value_change.h"
 #include "features/settings_folders.h"
 #include "features/watermarks/watermark_action.h"
 #include "items/item_access.h"
 #include "items/item_ids.h"
 #include "model/control_state.h"
+#include "model/model_lookup.h"
 #include "modules/undo.h"
 #include "pages/page_dialog.h"
 #include "pages/page_refresh.h"
@@ -171,6 +173,15 @@ void StartDialog(DriverContext* context, UiPage* page) {
       SetDlgItemTextW(page->window, id, u"");
       if (UiControl* field = ControlFindOnPage(page, id); field && field->item)
         ItemDescSetString(context, field->item, u"");
+    }
+    // Its numbers (density, size, angle) start at the model's defaults too: what an entry loaded
+    // or a preset applied before left in them (a preset without watermark numbers leaves 0, a
+    // size the job cannot take) is not the new entry's.
+    for (int i = 0; i < page->control_count; ++i) {
+      const UiControl& field = page->controls[i];
+      std::int32_t low = 0, high = 0;
+      if (field.item && ControlNumberLimits(context, &field, &low, &high))
+        ItemSetValue(context, field.item->id, ModelGetItemDefault(field.item->id, context));
     }
   }
   if (raised & kCategoryTitle) {

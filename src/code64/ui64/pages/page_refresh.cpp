@@ -28,6 +28,19 @@ constexpr std::uint32_t kExplainWithLock = 1;   // flags2
 constexpr int kPresetNameControl = 2146;
 constexpr int kAlwaysShownControl = 2406;
 constexpr int kNeverDisabledControl = 2164;
+// Boxes a template keeps that no setting and no module stands behind: a box that changes nothing
+// is not shown (the tray orientation dialog's second box under "Set the orientation of this tray").
+struct UnbackedBox {
+  int page;
+  int control;
+};
+constexpr UnbackedBox kUnbackedBoxes[] = {
+    {page::ZPD_IDD_DIALOG_ORIENTATION, control::ZPD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI}};
+bool IsUnbackedBox(const UiPage* page, const UiControl* control) {
+  for (const UnbackedBox& box : kUnbackedBoxes)
+    if (page->page_id == box.page && control->control_id == box.control && !control->item) return true;
+  return false;
+}
 
 // Labels of length fields that name the display unit the fields show (0.1 mm or 0.01 inch).
 struct UnitLabel {
@@ -235,7 +248,7 @@ void PageRefresh(DriverContext* context, UiPage* page, int all) {
     control->flags2 &= ~kSkipNextListInit;
     ImageRecord node = ControlNode(context, control);
     bool hidden = (node && ModelNodeIsHidden(context, node, control->control_id)) ||
-                  (slot_field && FreeSizeSlotsHides(context, control->control_id));
+                  (slot_field && FreeSizeSlotsHides(context, control->control_id)) || IsUnbackedBox(page, control);
     if (work->one_time_preset_refresh && page->page_id == page::ZPD_IDD_DIALOG_OPTION &&
         control->control_id == IDCANCEL)
       hidden = true;

@@ -93,7 +93,9 @@ void Paint(HWND hwnd) {
     UINT state = ODS_COMBOBOXEDIT | (GetFocus() == hwnd ? ODS_SELECTED | ODS_FOCUS : 0) |
                  (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
     ULONG_PTR data = s.list.selection >= 0 ? s.list.At(static_cast<size_t>(s.list.selection)).data : 0;
-    SendDrawItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(s.list.selection), ODA_DRAWENTIRE, state, field, data);
+    // The field's entry is drawn inside the field: what it does not fit is cut, not drawn over
+    // the drop arrow.
+    SendDrawItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(s.list.selection), ODA_DRAWENTIRE, state, field, data, &field);
   }
 }
 

@@ -56,10 +56,12 @@ bool HandleFontMessage(HWND hwnd, UINT msg, WPARAM wparam, LRESULT& result) {
   return true;
 }
 
-void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, RECT rect, ULONG_PTR data) {
+void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, RECT rect, ULONG_PTR data,
+                  const RECT* clip) {
   Window* w = Find(control);
   if (!w || !w->parent) return;
   HDC dc = WindowDc(control);
+  if (clip) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
   const HGDIOBJ font = SelectObject(dc, w->font ? w->font : GetStockObject(DEFAULT_GUI_FONT));
   DRAWITEMSTRUCT draw{type, static_cast<UINT>(w->id), item, action, state, control, dc, rect, data};
   Deliver(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&draw));

@@ -65,7 +65,9 @@ UINT UserSelectMessage();
 // message was one of them.
 bool HandleFontMessage(HWND hwnd, UINT msg, WPARAM wparam, LRESULT& result);
 // Asks the parent to paint an owner-drawn item (WM_DRAWITEM) with the control's device context.
-void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, RECT rect, ULONG_PTR data);
+// With `clip`, the parent's drawing is kept inside that rectangle of the control.
+void SendDrawItem(HWND control, UINT type, UINT item, UINT action, UINT state, RECT rect, ULONG_PTR data,
+                  const RECT* clip = nullptr);
 UINT UserScrollMessage();
 
 }  // namespace winsim::user

@@ -110,7 +110,8 @@ void DrawScrollBar(HDC dc, const RECT& box, bool vertical, const Window::ScrollR
   DrawFrameControl(dc, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
   DrawFrameControl(dc, &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
   const LONG shaft = length - 2 * arrow;
-  if (!r || r->max <= r->min || shaft <= thickness) return;
+  // A disabled bar shows no thumb: there is nothing to drag.
+  if (!enabled || !r || r->max <= r->min || shaft <= thickness) return;
   const LONG span = r->max - r->min + 1;
   const LONG thumb = r->page ? std::max(thickness / 2, static_cast<LONG>(shaft * static_cast<LONG>(r->page) / span)) : thickness;
   const LONG travel = std::max<LONG>(0, span - static_cast<LONG>(std::max(r->page, 1u)));
