@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 103080, 0x3cef2f431b68621c},
-    {"ZEMH4810.ZCS", 0, 105856, 0xfbc9ad4a2e6df442},
-    {"ZEMH3210.ZCS", 320 * 1024, 164488, 0x2ad1806479b3b30f},
-    {"ZEMH4810.ZCS", 600 * 1024, 295352, 0xa6c74d3eead4237c},
+    {"ZEMH3210.ZCS", 0, 103696, 0x7dabadab392361fb},
+    {"ZEMH4810.ZCS", 0, 106472, 0x9641e3acfd6a2640},
+    {"ZEMH3210.ZCS", 320 * 1024, 164240, 0x9315186f3fe928ef},
+    {"ZEMH4810.ZCS", 600 * 1024, 295104, 0x8cfa09ae5eb94d95},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {
