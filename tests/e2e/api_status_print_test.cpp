@@ -44,6 +44,7 @@ struct Step {
   int control;
   int value = 0;
   std::u16string text = {};
+  bool in_dialog = false;  // a control of the dialog a click before opened, not of a page
 };
 
 // One status set: the number and the record's words by offset (version 1 at offset 0 is added),
@@ -52,6 +53,8 @@ struct StatusSet {
   std::uint32_t number;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> words;
   bool refused = false;
+  std::uint32_t version = 1;
+  std::uint32_t bytes = kRecordBytes;
 };
 
 struct Row {
@@ -94,10 +97,18 @@ std::int16_t Field(const std::vector<BYTE>& devmode, std::uint32_t offset) {
 class ApiStatusPrint : public testing::SheetPrinter {
  protected:
   void SetUp() override {
-    SheetPrinter::SetUp();
+    if (installed_package_) {
+      SetUpInstalledPackage();
+    } else {
+      SheetPrinter::SetUp();
+      if (HasFatalFailure()) return;
+      AddSecondModel();
+    }
     if (HasFatalFailure()) return;
-    AddSecondModel();
     ASSERT_TRUE(testing::CopyBuiltLibrary("zemaexc.dll", machine_.DriverFolder()));
+    // The driver INI of the package, which gives the printers the API level of this build: the
+    // statuses of the later levels are reached as an application reaches them.
+    ASSERT_TRUE(testing::CopyBuiltLibrary("zemacfg2.ini", machine_.DriverFolder()));
     module_ = LoadLibraryW(kLibrary);
     ASSERT_NE(module_, nullptr) << GetLastError();
     testing::BindExport(module_, "ZEMADrvCheckAPIVer", check_);
@@ -117,10 +128,11 @@ class ApiStatusPrint : public testing::SheetPrinter {
   std::vector<BYTE> ByHand(const char16_t* printer, const std::vector<Step>& steps) {
     std::vector<winsim::testing::UiAction> actions;
     for (const Step& step : steps) {
-      actions.push_back(ui::Call([control = step.control](HWND sheet) {
-        ASSERT_TRUE(testing::ShowPageWith(sheet, control)) << control;
-        testing::PumpMessages();
-      }));
+      if (!step.in_dialog)
+        actions.push_back(ui::Call([control = step.control](HWND sheet) {
+          ASSERT_TRUE(testing::ShowPageWith(sheet, control)) << control;
+          testing::PumpMessages();
+        }));
       switch (step.kind) {
         case Step::Kind::kClick: actions.push_back(ui::Click(step.control)); break;
         case Step::Kind::kCheck: actions.push_back(ui::Check(step.control, static_cast<UINT>(step.value))); break;
@@ -144,8 +156,8 @@ class ApiStatusPrint : public testing::SheetPrinter {
     const CallerInfo info;
     EXPECT_EQ(init_(1, &info), 1);
     for (const StatusSet& set : sets) {
-      std::vector<std::uint8_t> record(kRecordBytes, 0);
-      record[0] = 1;
+      std::vector<std::uint8_t> record(set.bytes, 0);
+      std::memcpy(record.data(), &set.version, sizeof set.version);
       for (auto [offset, word] : set.words) {
         if (word & kFromField) word = static_cast<std::uint32_t>(Field(by_hand, word & ~kFromField));
         std::memcpy(record.data() + offset, &word, sizeof word);
@@ -163,6 +175,7 @@ class ApiStatusPrint : public testing::SheetPrinter {
     return devmode;
   }
 
+  bool installed_package_ = false;  // the printers set up with the default settings package
   HMODULE module_ = nullptr;
   std::int32_t (*check_)(const char*) = nullptr;
   std::uint32_t (*enable_)(const char*) = nullptr;
@@ -191,6 +204,68 @@ TEST_F(ApiStatusPrint, EachPublicFieldStatusReachesTheDevmodeAndTheJobAsTheSheet
       const std::string hand_job = PrintJobStart(by_hand, u"Test page", printer);
       EXPECT_NE(api_job.find(row.job_line), std::string::npos) << row.job_line << " in\n" << api_job;
       EXPECT_EQ(api_job, hand_job);
+    }
+  }
+}
+
+// The settings of the Finishing, Layout and Other pages that live in the driver's private part
+// only, each set through its status, print as the same setting made by hand in the sheet prints:
+// the job-start text whole, with the setting's own line in it, on both sample printers. Each
+// status used to refuse (or, for the separation sheets, answer success and store nothing), as
+// the sample models gave the boxes that carry these settings no node.
+// The printers as the package sets them up, with the watermarks its default settings store.
+class ApiStatusPrintInstalled : public ApiStatusPrint {
+ protected:
+  ApiStatusPrintInstalled() { installed_package_ = true; }
+};
+
+TEST_F(ApiStatusPrintInstalled, EachPrivateSwitchStatusPrintsAsTheSheetDoes) {
+  constexpr int kSeparation = 3565, kSeparationCycle = 3567, kRotate = 3577, kReverse = 3578, kBlankPages = 3581,
+                kPrinterStamp = 3563, kWatermark = 2088, kWatermarkList = 2089, kCopyGuard = 3552,
+                kCopyGuardButton = 3560, kCopyGuardOnly = 4026;
+  constexpr std::uint32_t kCopyProtectBytes = 172;
+  const struct {
+    const char* what;
+    std::vector<Step> by_hand;
+    std::vector<StatusSet> sets;
+    const char* job_line;
+  } rows[] = {
+      // The sort record's type 1 is the sheet's collated copies; version 2 adds the sheets.
+      {"separation sheets",
+       {{Step::Kind::kCheck, kSeparation, BST_CHECKED}, {Step::Kind::kType, kSeparationCycle, 0, u"5"}},
+       {{19, {{4, 1}, {8, 1}, {12, 5}, {28, 1}}, false, 2}},
+       "@PJL SET SEPARATIONSHEET=ON\r\n@PJL SET SEPARATIONCYCLE=5\r\n"},
+      {"rotate 180", {{Step::Kind::kCheck, kRotate, BST_CHECKED}}, {{22, {{4, 1}}}}, "@PJL SET ROTATE180=ON\r\n"},
+      {"reverse order", {{Step::Kind::kCheck, kReverse, BST_CHECKED}}, {{23, {{4, 1}}}},
+       "@PJL SET OUTPUTORDER=REVERSE\r\n"},
+      {"blank pages", {{Step::Kind::kCheck, kBlankPages, BST_CHECKED}}, {{24, {{4, 1}}}},
+       "@PJL SET BLANKPAGE=PRINT\r\n"},
+      {"printer stamp", {{Step::Kind::kCheck, kPrinterStamp, BST_CHECKED}}, {{81, {{4, 1}, {28, 1}}}},
+       "@PJL SET PRINTERSTAMP=ON\r\n"},
+      // The second of the five watermarks the printer's package stores.
+      {"stored watermark",
+       {{Step::Kind::kCheck, kWatermark, BST_CHECKED}, {Step::Kind::kSelect, kWatermarkList, 1}},
+       {{17, {{4, 2}, {28, 1}}}},
+       "@PJL SET WATERMARK = \"COPY\""},
+      // Mode 1: the copy guard on, with no pattern text.
+      {"copy guard",
+       {{Step::Kind::kCheck, kCopyGuard, BST_CHECKED},
+        {Step::Kind::kClick, kCopyGuardButton},
+        {Step::Kind::kCheck, kCopyGuardOnly, BST_CHECKED, {}, true},
+        {Step::Kind::kClick, IDOK, 0, {}, true}},
+       {{55, {{4, 1}}, false, 1, kCopyProtectBytes}},
+       "@PJL SET COPYGUARD = ON"},
+  };
+  for (const char16_t* printer : {testing::kSamplePrinter, kSecondPrinter}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (printer == kSecondPrinter ? " on the colour printer" : " on the mono printer"));
+      const std::vector<BYTE> by_hand = ByHand(printer, row.by_hand);
+      ASSERT_FALSE(by_hand.empty());
+      const std::vector<BYTE> through_api = ThroughApi(printer, row.sets, by_hand);
+      ASSERT_FALSE(through_api.empty());
+      const std::string api_job = PrintJobStart(through_api, u"Test page", printer);
+      EXPECT_NE(api_job.find(row.job_line), std::string::npos) << row.job_line << " in\n" << api_job;
+      EXPECT_EQ(api_job, PrintJobStart(by_hand, u"Test page", printer));
     }
   }
 }

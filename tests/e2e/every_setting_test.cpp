@@ -490,20 +490,29 @@ constexpr int kSaveSettings = 3241, kLoadSettings = 3242, kPresetCombo = 2036, k
 constexpr int kPresetNameField = 2452;
 constexpr int kSavePresetButtons[] = {2115, 2038, 2080, 2097};
 
-// The settings-API status that carries a control's setting, for the public fields; its value is
-// what the devmode of the setting made by hand holds.
+constexpr std::uint32_t kStatusValue = 1, kStatusSwitch = 7;  // the words of a status record
+// The settings-API status that carries a control's setting: for the public fields its value is
+// what the devmode of the setting made by hand holds, for a box of the private part whether the
+// box is ticked. The value goes into the record's words named (0: none), read first in the
+// record's version.
 struct ApiStatus {
   const char* where;
   std::uint32_t number;
+  std::uint32_t words[2] = {kStatusValue, 0};
+  std::uint32_t version = 1;
 };
 constexpr ApiStatus kApiStatuses[] = {
     {"Presets/2027", 6}, {"Basic/2027", 6},  // orientation
     {"Presets/3502", 9}, {"Basic/3524", 9},  // copies
     {"Presets/2017", 7}, {"Basic/2017", 7},  // paper size
     {"Presets/2007", 2}, {"Basic/2007", 2},  // paper source
-    {"Layout/3550", 15},                     // two-sided printing
+    {"Layout/3550", 15, {kStatusSwitch, 0}},  // two-sided printing
+    {"Other/3577", 22},                       // rotate 180
+    {"Other/3578", 23},                       // reverse order
+    {"Other/3581", 24},                       // blank pages
+    {"Finishing/3563", 81, {kStatusValue, kStatusSwitch}},  // printer stamp
+    {"Finishing/3565", 19, {2, 0}, 2},       // separation sheets: the sort record's version 2
 };
-constexpr std::uint32_t kStatusValue = 1, kStatusSwitch = 7;  // the words of a status record
 // The request of the devmode export for the handle's settings as they stand, the sets made on it
 // included (a rebuild from the printer's stored settings would drop them).
 constexpr std::int32_t kDevmodeAsItStands = 4;
@@ -714,11 +723,15 @@ class EverySetting : public testing::SheetPrinter,
     return state;
   }
 
-  // The devmode an application takes from the settings API after setting status `number`, its
-  // record read first and then given `value` in word `word`; empty (and `refused` said) when the
+  // The devmode an application takes from the settings API after setting `status`, its record
+  // read first and then given `value` in the status's words; empty (and `refused` said) when the
   // library does not load or a call refuses.
-  std::vector<BYTE> ApiDevmode(std::uint32_t number, std::uint32_t word, std::int32_t value, std::string& refused) {
+  std::vector<BYTE> ApiDevmode(const ApiStatus& status, std::int32_t value, std::string& refused) {
+    const std::uint32_t number = status.number;
     if (!api_module_) {
+      // The API level of this build, as the package's driver INI gives it: the statuses of the
+      // later levels are reached as an application reaches them.
+      std::ofstream(machine_.DriverFolder() / "zemacfg2.ini", std::ios::app) << "\n[ZEMAAPI]\nZEMAAPIVer=22\n";
       if (!testing::CopyBuiltLibrary("zemaexc.dll", machine_.DriverFolder()) ||
           !(api_module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zemaexc.dll"))) {
         refused = "the settings-API library does not load";
@@ -750,10 +763,11 @@ class EverySetting : public testing::SheetPrinter,
     api_.init(1, &caller);
     std::vector<BYTE> devmode;
     std::uint32_t record[128] = {};
-    if (api_.get_status(handle, number, record, 1) <= 0) {
+    if (api_.get_status(handle, number, record, status.version) <= 0) {
       refused = "status " + std::to_string(number) + " does not read";
     } else {
-      record[word] = static_cast<std::uint32_t>(value);
+      for (std::uint32_t word : status.words)
+        if (word) record[word] = static_cast<std::uint32_t>(value);
       if (api_.set_status(handle, number, record, nullptr, 0) < 0) {
         refused = "status " + std::to_string(number) + " refuses " + std::to_string(value);
       } else if (const std::int32_t size = api_.get_devmode(handle, kDevmodeAsItStands, nullptr); size > 0) {
@@ -1091,20 +1105,16 @@ TEST_P(EverySetting, ReachesThePrintedJob) {
     const auto status = std::ranges::find_if(kApiStatuses, [&](const ApiStatus& s) { return probe.where == s.where; });
     if (status == std::end(kApiStatuses)) continue;
     const auto* fields = reinterpret_cast<const DEVMODEW*>(devmode.data());
-    std::int32_t value = 0;
-    std::uint32_t word = kStatusValue;
+    std::int32_t value = probe.kind == Probe::Kind::kCheck && probe.value == BST_CHECKED ? 1 : 0;
     switch (status->number) {
       case 2: value = fields->dmDefaultSource; break;
       case 6: value = fields->dmOrientation; break;
       case 7: value = fields->dmPaperSize; break;
       case 9: value = fields->dmCopies; break;
-      case 15:
-        word = kStatusSwitch;
-        value = fields->dmDuplex != DMDUP_SIMPLEX;
-        break;
+      case 15: value = fields->dmDuplex != DMDUP_SIMPLEX; break;
     }
     std::string lost;
-    const std::vector<BYTE> got = ApiDevmode(status->number, word, value, lost);
+    const std::vector<BYTE> got = ApiDevmode(*status, value, lost);
     if (lost.empty()) lost = lost_against(got, devmode, [&] { return after; }, /*handed=*/true);
     judge(probe, *std::ranges::find(kPaths, Path::kApi, &PathName::path), lost);
   }

@@ -272,6 +272,13 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_FOLDING_STATIC_PAPERSIZE 0 type 1 options " papers " default 0\n" \
     "ZPD_IDC_FOLDING_STATIC_PAPERSIZE_OUTPUT 0 type 1 options " outputs " default 0\n" \
     "ZPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE 413 type 8 command\n" \
+    "ZPD_IDC_FINISH_CHOICE_SEPARATIONSHEET 390 type 4\n" \
+    "ZPD_IDC_FINISH_CHOICE_PRINTERSTAMP 71 type 4\n" \
+    "ZPD_IDC_EDIT_CHOICE_STAMP 60 type 4\n" \
+    "ZPD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT 79 type 4\n" \
+    "ZPD_IDC_OTHERS_CHOICE_DIRECTION 183 type 4\n" \
+    "ZPD_IDC_OTHERS_CHOICE_ORDER 184 type 4\n" \
+    "ZPD_IDC_OTHERS_CHOICE_REVERSAL 187 type 4\n" \
     "ZPD_IDC_OTHERS_BUTTON_VERSION 0 type 1 options 0 default 0\n" \
     "ZPD_IDC_OTHERS_BUTTON_SAVE_RESTORE 0 type 1 options 0 default 0\n"
 

@@ -275,6 +275,43 @@ TEST_P(CapsStatusPairTest, EverySortAndNupTypeListedIsTakenWithItsSwitchOn) {
   }
 }
 
+// The other way round: a value a status takes is in the list an application builds its menu from.
+// Each candidate (the duplex types the visible list shows, both colour choices) is set from the
+// printer's settings; one the status takes must be listed, switched on where the status switches.
+TEST_P(CapsStatusPairTest, EveryValueItsStatusTakesIsListed) {
+  const struct {
+    std::uint32_t list;
+    std::uint32_t status;
+    std::uint32_t switch_at;  // 0: no switch
+    std::vector<std::int32_t> candidates;
+  } pairs[] = {{103, 15, 28, List(104)}, {107, 5, 0, {1, 2}}};
+  const std::vector<std::uint8_t> start = Settings();
+  for (const auto& pair : pairs) {
+    // The mono printer offers no colour choice at all (capability 8 answers 0).
+    if (pair.list == 107 && ModelIndex() == 0) continue;
+    SCOPED_TRACE("capability " + std::to_string(pair.list) + ", status " + std::to_string(pair.status));
+    std::memcpy(ContextGetDevmode(Context()), start.data(), start.size());
+    const std::vector<std::int32_t> listed = List(pair.list);
+    int taken = 0;
+    for (std::int32_t value : pair.candidates) {
+      if (value == 0) continue;  // "off" is the switch, not a value
+      SCOPED_TRACE("value " + std::to_string(value));
+      std::memcpy(ContextGetDevmode(Context()), start.data(), start.size());
+      Bytes record(32, 0);
+      ASSERT_EQ(ZEMADrvGetStatus(handle_, pair.status, record.data(), 1), 32);
+      PutU32(record, 0, 1);
+      PutU32(record, 4, static_cast<std::uint32_t>(value));
+      if (pair.switch_at) PutU32(record, pair.switch_at, 1);
+      if (ZEMADrvSetStatus(handle_, pair.status, record.data(), nullptr, 0) != 0) continue;
+      ++taken;
+      EXPECT_TRUE(std::ranges::find(listed, value) != listed.end()) << "taken, but not listed";
+    }
+    // Every sample printer binds two-sided sheets on three edges; the colour one prints colour
+    // and grey.
+    EXPECT_EQ(taken, pair.list == 103 ? 3 : 2);
+  }
+}
+
 // Scaling is offered when a scale type the status takes is visible.
 TEST_P(CapsStatusPairTest, ScalingIsOfferedWhenTheStatusTakesAScaleType) {
   bool taken = false;

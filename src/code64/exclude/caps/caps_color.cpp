@@ -84,8 +84,11 @@ std::int32_t Contrast(DriverContext* c, std::uint32_t, Buffer) { return CapsDefi
 std::int32_t Saturation(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmSaturation); }
 std::int32_t Balance(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmColorBalanceR); }
 std::int32_t Revision(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmQualityFuncColorRevision); }
-std::int32_t ColorChoices(DriverContext* c, std::uint32_t n, Buffer b) {
-  return DrvCapsDispatch(c, 8, nullptr) == 1 ? DrvCapsOptionList(c, n, CapsList(b), item::dmColor) : 0;
+// The colour choices of a colour printer: the model's options the colour status takes. The
+// keyword rules of the constraint vocabulary list monochrome alone, which would hide Colour from
+// an application that builds its menu from this list.
+std::int32_t ColorChoices(DriverContext* c, std::uint32_t, Buffer b) {
+  return DrvCapsDispatch(c, 8, nullptr) == 1 ? CapsVisibleList(c, CapsList(b), item::dmColor, 0) : 0;
 }
 std::int32_t PerObject(DriverContext* c, std::uint32_t, Buffer) { return CapsDefined(c, item::zdmAdjustObject); }
 

@@ -22,7 +22,6 @@ namespace zema {
 namespace caps_finishing {
 
 using Buffer = void*;
-std::int32_t* At(Buffer buffer, int at) { return buffer ? CapsList(buffer) + at : nullptr; }
 
 // The N-up kind whose types are offered besides the plain ones.
 constexpr std::int32_t kPosterKind = 9;
@@ -129,15 +128,19 @@ int Lead(Buffer b, bool locked) {
   return 1;
 }
 
-std::int32_t DuplexTypes(DriverContext* c, std::uint32_t n, Buffer b) {
+// The duplex types that two-sided printing switched on offers: the binding edges the model shows
+// for the sheet as it stands, each one the duplex status takes. The keyword rules of the
+// constraint vocabulary name no duplex type, so their selectable values would offer none while
+// the status takes three.
+std::int32_t DuplexTypes(DriverContext* c, std::uint32_t, Buffer b) {
   if (DrvCapsDispatch(c, 25, nullptr) != 1) return 0;
   const int lead = Lead(b, IsFeatureLevel(kCapsLockFeatureLevel) && ItemIsDuplexLocked(c));
   WorkingCopy settings(c);
   if (!settings.taken()) return -1;
   ItemSetValue(c, item::zdmFuncSelectDuplex, 1);
-  const int listed = DrvCapsOptionList(c, n, At(b, lead), item::zdmDuplexType);
-  // A list that cannot be built is no answer of a count, even with the leading entry written.
-  return listed < 0 ? -1 : listed + lead;
+  std::vector<std::int32_t> values;
+  if (CapsVisibleValues(c, item::zdmDuplexType, values) < 0) return lead;
+  return CapsPutEntries(CapsList(b), lead, values);
 }
 std::int32_t VisibleDuplexTypes(DriverContext* c, std::uint32_t, Buffer b) {
   if (DrvCapsDispatch(c, 25, nullptr) != 1) return 0;
