@@ -456,7 +456,7 @@ bool Told(const std::u16string& words) {
 // picking it gives the setting back.
 TEST_F(SheetScriptTest, AListNamesAPresetOnlyWhileTheSettingsAreItsOwn) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     std::vector<std::string> after_save, after_restore, after_pick;
     UINT two_sided_after_pick = 9;
@@ -486,7 +486,7 @@ TEST_F(SheetScriptTest, AListNamesAPresetOnlyWhileTheSettingsAreItsOwn) {
 // name says so, and the dialog stays open for another name, under which the settings are saved.
 TEST_F(SheetScriptTest, TheFirstPresetsNameIsRefusedInWords) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     bool still_open = false;
     std::vector<std::u16string> listed;
@@ -516,7 +516,7 @@ TEST_F(SheetScriptTest, TheFirstPresetsNameIsRefusedInWords) {
 // preset can be saved into again.
 TEST_F(SheetScriptTest, TheFirstSaveIntoAnEmptyListFollowsAnEntryForTheDefaults) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     const std::u16string ini = FindOnDriveC(machine_.root(), "zemacfg.ini");
     ASSERT_FALSE(ini.empty());
@@ -558,7 +558,7 @@ TEST_F(SheetScriptTest, TheFirstSaveIntoAnEmptyListFollowsAnEntryForTheDefaults)
 // sheet still names.
 TEST_F(SheetScriptTest, ADamagedPresetFileIsRefusedAndTheSettingsStay) {
   for (const SamplePrinter& p : Printers()) {
-    SCOPED_TRACE(Narrow(p.name));
+    SCOPED_TRACE(NarrowText(p.name));
     winsim::testing::ResetUserScript();
     Buffer out;
     ASSERT_EQ(Run(p.handle, p.name, SaveAsPreset(u"Before", {ui::Click(IDOK)}), out), IDOK);
@@ -571,7 +571,7 @@ TEST_F(SheetScriptTest, ADamagedPresetFileIsRefusedAndTheSettingsStay) {
       if (IniText(ini, p.name, (key + u"Name").c_str()) == u"Before") file = IniText(ini, p.name, key.c_str());
     }
     ASSERT_FALSE(file.empty());
-    std::string relative = Narrow(file.c_str()).substr(3);
+    std::string relative = NarrowText(file.c_str()).substr(3);
     std::ranges::replace(relative, '\\', '/');
     const std::filesystem::path host = machine_.root() / "drive/c" / relative;
     ASSERT_TRUE(std::filesystem::exists(host)) << host;
