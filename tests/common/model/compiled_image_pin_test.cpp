@@ -23,10 +23,10 @@ struct PinnedImage {
 };
 
 constexpr PinnedImage kPinned[] = {
-    {"ZEMH3210.ZCS", 0, 103144, 0x5897d2e8ced5cef3},
-    {"ZEMH4810.ZCS", 0, 105920, 0x34b9348fb40ea43e},
-    {"ZEMH3210.ZCS", 320 * 1024, 164336, 0xf6a785b73330ad5c},
-    {"ZEMH4810.ZCS", 600 * 1024, 295200, 0xdfc9bedaf8c58a0e},
+    {"ZEMH3210.ZCS", 0, 105448, 0xa651b62494059931},
+    {"ZEMH4810.ZCS", 0, 108016, 0x2930de939b536759},
+    {"ZEMH3210.ZCS", 320 * 1024, 163616, 0xa270607b266bbcfa},
+    {"ZEMH4810.ZCS", 600 * 1024, 294488, 0xafc2b4b6edc9875a},
 };
 
 TEST(CompiledImagePinTest, EveryModelCompilesToTheImageItAlwaysHas) {

@@ -187,6 +187,22 @@ class SampleModelsTest : public testing::ModelParseTest {
     "ZPD_IDC_POP_EDIT_USERNAME 1144 type 10\n" \
     "ZPD_IDC_POP_EDIT_USERPASSWORD 1145 type 10\n"
 
+// The administrator lock: the device sheet's box, the lock dialog's boxes and its resolution list.
+#define SAMPLE_LOCK_NODES \
+    "ZPD_IDC_ADVANCED_CHOICE_LIMITATION_SETTING 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_LIMITATION_BUTTON_STATUS 0 type 1 options 0 default 0\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_SOURCETRAY 10419 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_PRINT_TYPE 10424 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_MEDIATYPE 10420 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_RESOLUTION 10425 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_NUP 10421 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY 10422 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_DUPLEX 10423 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_MARGIN 10427 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_COLOR 10426 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_DOCUMENT_DEFAULT 10418 type 4\n" \
+    "ZPD_IDC_LIMITATION_CHOICE_COMBO_RESOLUTION 10442 type 1 options 1 default 0\n"
+
 // The texts of the print types that go into a job, in both sample models.
 #define SAMPLE_JOB_TYPE_NODES \
     "ZPD_IDC_PRINTTYPE_EDIT_USERID2 202 type 10 command\n" \
@@ -411,7 +427,9 @@ const SampleModel kModels[] = {
     "ZPD_IDC_CHAPTER_CHOICE_TRAY 1026 type 1 options 3 default 0\n"
     "ZPD_IDC_CHAPTER_CHOICE_PRINT 1027 type 4\n"
     SAMPLE_BUTTON_NODES("4")
-    "page values 121, slot papers 32, judges 228, item rows 170, actions 71, transacts 62, alert actions 4, alerts 5, rules 199, command strings 60, groups 5, device fonts 5, cartridges 1"},
+    SAMPLE_LOCK_NODES
+    "ZPD_IDC_LIMITATION_EDIT_COLOR 0 type 1 options 0 default 0\n"
+    "page values 121, slot papers 32, judges 230, item rows 170, actions 73, transacts 64, alert actions 4, alerts 5, rules 204, command strings 60, groups 5, device fonts 5, cartridges 1"},
     {"ZEMH4810",
     "ZPD_OptionDuplex 10014 type 4\n"
     "ZPD_OptionUpperBin 10056 type 4\n"
@@ -506,7 +524,8 @@ const SampleModel kModels[] = {
     "ZPD_IDC_PRINTPOST_STATIC_TRAY7 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY8 0 type 1 options 0 default 0\n"
     "ZPD_IDC_PRINTPOST_STATIC_TRAY9 0 type 1 options 0 default 0\n"
-    "page values 133, slot papers 36, judges 240, item rows 168, actions 74, transacts 65, alert actions 4, alerts 5, rules 207, command strings 61, groups 5, device fonts 5, cartridges 2"},
+    SAMPLE_LOCK_NODES
+    "page values 133, slot papers 36, judges 241, item rows 168, actions 76, transacts 67, alert actions 4, alerts 5, rules 210, command strings 61, groups 5, device fonts 5, cartridges 2"},
 };
 
 TEST_F(SampleModelsTest, EachModelParsesWithoutADroppedStatement) {
