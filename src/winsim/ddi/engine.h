@@ -54,7 +54,7 @@ inline constexpr ULONG kSurfaceTag = 0x46525553;  // 'SURF'
 struct Surface {
   SURFOBJ so{};
   LiveMark live{this, kSurfaceTag};
-  std::vector<BYTE> owned;  // the bits the engine allocated
+  std::unique_ptr<BYTE[]> owned;  // the bits the engine allocated
   FLONG hooks = 0;
   bool banding = false;
   std::shared_ptr<Palette> palette;

@@ -63,7 +63,9 @@ WINSIM_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SUR
   if (visible.left >= visible.right || visible.top >= visible.bottom) return TRUE;
 
   const SIZEL size{visible.right - visible.left, visible.bottom - visible.top};
-  HSURF temp = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, psoDest->iBitmapFormat, BMF_TOPDOWN, nullptr));
+  // Every row of the bitmap is written whole below before the blit reads it: nothing to clear.
+  HSURF temp = reinterpret_cast<HSURF>(
+      EngCreateBitmap(size, 0, psoDest->iBitmapFormat, BMF_TOPDOWN | BMF_NOZEROINIT, nullptr));
   SURFOBJ* so = EngLockSurface(temp);
   if (!so) return FALSE;
   auto palette = SurfacePalette(psoDest);

@@ -205,8 +205,19 @@ WINSIM_API HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForm
   auto surface = std::make_shared<Surface>();
   BYTE* bits = static_cast<BYTE*>(pvBits);
   if (!bits) {
-    surface->owned.assign(static_cast<size_t>(size), 0);
-    bits = surface->owned.data();
+    if (fl & BMF_NOZEROINIT) {
+      // The caller draws every pixel before it reads one, so the pixels are left as they come,
+      // as the system leaves them. The bytes past each row's last whole pixel byte are cleared
+      // still: no drawing reaches them, yet a row copied whole (into a print stream) carries them.
+      surface->owned = std::make_unique_for_overwrite<BYTE[]>(static_cast<size_t>(size));
+      const size_t drawn = static_cast<size_t>(sizl.cx) * BitsPerPixel(iFormat) / 8;
+      if (drawn < static_cast<size_t>(stride))
+        for (LONG row = 0; row < sizl.cy; ++row)
+          std::memset(surface->owned.get() + static_cast<size_t>(row) * stride + drawn, 0, stride - drawn);
+    } else {
+      surface->owned = std::make_unique<BYTE[]>(static_cast<size_t>(size));  // zeroed
+    }
+    bits = surface->owned.get();
   }
   SURFOBJ& so = surface->so;
   so.sizlBitmap = sizl;

@@ -41,8 +41,9 @@ BitmapDevice* MemoryDevice(DeviceContext& dc) {
 
 }  // namespace
 
-std::shared_ptr<BitmapSurface> BitmapSurface::Create(LONG width, LONG height, ULONG format) {
-  HSURF handle = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{width, height}, 0, format, BMF_TOPDOWN, nullptr));
+std::shared_ptr<BitmapSurface> BitmapSurface::Create(LONG width, LONG height, ULONG format, bool cleared) {
+  const FLONG flags = cleared ? BMF_TOPDOWN : BMF_TOPDOWN | BMF_NOZEROINIT;
+  HSURF handle = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{width, height}, 0, format, flags, nullptr));
   if (!handle) return nullptr;
   std::shared_ptr<BitmapSurface> surface(new BitmapSurface);
   surface->handle_ = handle;

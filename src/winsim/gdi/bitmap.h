@@ -13,8 +13,9 @@ namespace winsim::gdi {
 // The pixels of a bitmap: an engine bitmap, deleted with the last reference.
 class BitmapSurface {
  public:
-  // Null (last error set) when the engine refuses the size or format.
-  static std::shared_ptr<BitmapSurface> Create(LONG width, LONG height, ULONG format);
+  // Null (last error set) when the engine refuses the size or format. `cleared` false leaves the
+  // pixels as they come, for a caller that clears what it does not draw over.
+  static std::shared_ptr<BitmapSurface> Create(LONG width, LONG height, ULONG format, bool cleared = true);
   ~BitmapSurface();
   BitmapSurface(const BitmapSurface&) = delete;
   BitmapSurface& operator=(const BitmapSurface&) = delete;

@@ -80,6 +80,9 @@ WINSIM_API HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   Window* w = FindOrFail(hWnd);
   if (!w || !lpPaint) return nullptr;
   std::memset(lpPaint, 0, sizeof *lpPaint);
+  // Pixels the window has no longer (new, or of another size) are made for the erase to paint
+  // over: only what it does not paint is cleared after it.
+  const bool fresh = winsim::user::MakeUnclearedPixels(hWnd);
   lpPaint->hdc = winsim::user::WindowDc(hWnd);
   lpPaint->rcPaint = w->has_update ? w->update : RECT{};
   bool erase = w->erase;
@@ -87,9 +90,14 @@ WINSIM_API HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   w->erase = false;
   SetRectEmpty(&w->update);
   w->painting = true;
+  bool erased = false;
   if (erase) {
-    lpPaint->fErase = Deliver(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) ? FALSE : TRUE;
+    erased = Deliver(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) != 0;
+    lpPaint->fErase = erased ? FALSE : TRUE;
   }
+  // An erase answered as done painted the client area, as the system trusts it to; the frame
+  // is painted by WM_NCPAINT, not here, and so cleared.
+  if (fresh) winsim::user::ClearPixels(hWnd, erased);
   return lpPaint->hdc;
 }
 

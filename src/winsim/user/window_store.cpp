@@ -2,7 +2,9 @@
 #include "user/window_store.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "ddi/engine.h"
 #include "internal/unicode.h"
 #include "user/script_log.h"
 #include "winsim/errors.h"
@@ -186,13 +188,54 @@ LRESULT NotifyParent(HWND control, UINT code) {
   return NotifyParent(control, code, &header);
 }
 
+namespace {
+
+// Makes the window's pixels anew, cleared or not, when it has none of its rectangle's size.
+bool RemakePixels(Window& w, bool cleared) {
+  const LONG width = std::max<LONG>(w.rect.right - w.rect.left, 1), height = std::max<LONG>(w.rect.bottom - w.rect.top, 1);
+  if (w.pixels && w.pixels->width() == width && w.pixels->height() == height) return false;
+  w.pixels = gdi::BitmapSurface::Create(width, height, gdi::kScreenFormat, cleared);
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<gdi::BitmapSurface> WindowPixels(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
-  const LONG width = std::max<LONG>(w->rect.right - w->rect.left, 1), height = std::max<LONG>(w->rect.bottom - w->rect.top, 1);
-  if (!w->pixels || w->pixels->width() != width || w->pixels->height() != height)
-    w->pixels = gdi::BitmapSurface::Create(width, height, gdi::kScreenFormat);
+  RemakePixels(*w, true);
   return w->pixels;
+}
+
+bool MakeUnclearedPixels(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w && RemakePixels(*w, false) && w->pixels;
+}
+
+void ClearPixels(HWND hwnd, bool outside_client_only) {
+  Window* w = Find(hwnd);
+  if (!w || !w->pixels) return;
+  SURFOBJ* so = w->pixels->so();
+  const LONG width = so->sizlBitmap.cx, height = so->sizlBitmap.cy;
+  RECT keep{};  // the client area in the window's pixels, left as drawn
+  if (outside_client_only) {
+    const RECT insets = FrameInsets(*w);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const RECT all{0, 0, width, height};
+    OffsetRect(&client, insets.left, insets.top);
+    if (!IntersectRect(&keep, &client, &all)) SetRectEmpty(&keep);
+  }
+  const size_t bytes = ddi::BitsPerPixel(so->iBitmapFormat) / 8;
+  for (LONG y = 0; y < height; ++y) {
+    BYTE* row = static_cast<BYTE*>(so->pvScan0) + static_cast<LONG_PTR>(y) * so->lDelta;
+    if (IsRectEmpty(&keep) || y < keep.top || y >= keep.bottom) {
+      std::memset(row, 0, static_cast<size_t>(width) * bytes);
+      continue;
+    }
+    std::memset(row, 0, static_cast<size_t>(keep.left) * bytes);
+    std::memset(row + static_cast<size_t>(keep.right) * bytes, 0, static_cast<size_t>(width - keep.right) * bytes);
+  }
 }
 
 HDC WindowDc(HWND hwnd, bool whole_window) {

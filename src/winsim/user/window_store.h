@@ -129,6 +129,11 @@ void EnsureSystemClasses();
 
 // The pixels of a window, made (or remade, blank) to the size of its rectangle.
 std::shared_ptr<gdi::BitmapSurface> WindowPixels(HWND hwnd);
+// Makes the window's pixels anew, uncleared, when it has none of its rectangle's size, for a paint
+// that then clears what it did not draw over (ClearPixels); false when they were there already.
+bool MakeUnclearedPixels(HWND hwnd);
+// Clears the window's pixels, all of them or only those outside its client area.
+void ClearPixels(HWND hwnd, bool outside_client_only);
 // A new DC drawing into the window's pixels: its client area (origin at the client's top
 // left, clipped to it), or the whole window. The desktop's DC keeps nothing it draws. The
 // caller releases it with ReleaseDC.

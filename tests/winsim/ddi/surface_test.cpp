@@ -47,6 +47,24 @@ TEST(Surface, BitmapsAreLaidOutAsWindowsLaysThemOut) {
   }
 }
 
+// A bitmap asked uncleared leaves its pixels for the caller to draw, but the bytes past each
+// row's last pixel, which no drawing reaches and a row copied whole carries, start clear.
+TEST(Surface, AnUnclearedBitmapStartsWithClearRowEnds) {
+  struct Case {
+    ULONG format;
+    LONG cx;
+    LONG first_clear;  // the first byte of a row no whole pixel fills
+  } cases[] = {{BMF_1BPP, 33, 4}, {BMF_4BPP, 9, 4}, {BMF_8BPP, 5, 5}, {BMF_16BPP, 3, 6}, {BMF_24BPP, 5, 15}};
+  for (const Case& c : cases) {
+    Bitmap b(c.format, c.cx, 3, BMF_TOPDOWN | BMF_NOZEROINIT);
+    ASSERT_NE(b.so, nullptr);
+    for (LONG y = 0; y < 3; ++y) {
+      const BYTE* row = static_cast<const BYTE*>(b.so->pvScan0) + y * b.so->lDelta;
+      for (LONG at = c.first_clear; at < b.so->lDelta; ++at) EXPECT_EQ(row[at], 0) << c.format << " y=" << y << " at=" << at;
+    }
+  }
+}
+
 TEST(Surface, RefusesWhatItCannotMake) {
   EXPECT_EQ(EngCreateBitmap(SIZEL{0, 4}, 0, BMF_8BPP, 0, nullptr), nullptr);
   EXPECT_EQ(EngCreateBitmap(SIZEL{4, 4}, 0, BMF_JPEG, 0, nullptr), nullptr);

@@ -219,6 +219,39 @@ TEST_F(WindowTest, QueueDeliversPostedThenPaintThenTimersOnTheTestClock) {
   EXPECT_EQ(msg.wParam, 3u);
 }
 
+// A window painted for the first time shows its class background where the erase painted it
+// and nothing else: the frame, which its WM_NCPAINT has not drawn yet, and a client area with
+// no background to erase it start clear.
+TEST_F(WindowTest, AFirstPaintShowsTheErasedBackgroundAndNothingElse) {
+  const COLORREF face = RGB(10, 20, 30);
+  HBRUSH brush = CreateSolidBrush(face);
+  for (const HBRUSH background : {brush, HBRUSH{nullptr}}) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Recording;
+    wc.hbrBackground = background;
+    wc.lpszClassName = u"PaintedWindow";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+    // Small enough that pixels left as they came would show what the allocator left there.
+    HWND h = CreateWindowExW(0, u"PaintedWindow", u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 16, 12, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateWindow(h);
+    HDC dc = GetWindowDC(h);
+    const COLORREF client = background ? face : RGB(0, 0, 0);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool frame = x == 0 || y == 0 || x == 15 || y == 11;
+        EXPECT_EQ(GetPixel(dc, x, y), frame ? RGB(0, 0, 0) : client) << x << "," << y;
+      }
+    ReleaseDC(h, dc);
+    DestroyWindow(h);
+    UnregisterClassW(u"PaintedWindow", nullptr);
+  }
+  DeleteObject(brush);
+}
+
 TEST_F(WindowTest, ClipboardConvertsTextBetweenFormats) {
   EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLIPBOARD_NOT_OPEN));

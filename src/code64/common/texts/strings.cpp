@@ -14,6 +14,7 @@
 #include "context/driver_context.h"
 #include "context/open_memo.h"
 #include "storage/paths.h"
+#include "system/library_owned.h"
 
 namespace zema {
 // Named for this file: the kept texts are members of ResTextMemo's pass, a class of the library,
@@ -79,12 +80,6 @@ class KeptTexts {
     }
   }
 
-  void Free() {
-    std::lock_guard hold(lock_);
-    sets_.clear();
-    sets_.shrink_to_fit();
-  }
-
  private:
   static constexpr std::size_t kLibraries = 4;
   static constexpr std::size_t kTextsPerLibrary = 4096;
@@ -93,11 +88,9 @@ class KeptTexts {
   std::vector<std::shared_ptr<const strings::KeptTextSet>> sets_;  // oldest first
 };
 
-// Process-wide, as the libraries' files are, and gone with the library.
-KeptTexts& ProcessTexts() {
-  static KeptTexts texts;
-  return texts;
-}
+// Process-wide, as the libraries' files are, and gone at the library's detach (which, for a
+// library kept loaded, may come at the process's exit after its statics are destroyed).
+LibraryOwned<KeptTexts> process_texts;
 
 // The library's path is worked out only while the slot is empty. A path that failed to load is
 // not tried again for the rest of a context open (its item defaults load many texts); any later
@@ -159,7 +152,7 @@ struct ResTextMemo::KeptPass {
   }
 };
 
-void ResFreeKeptTexts() { ProcessTexts().Free(); }
+void ResFreeKeptTexts() { process_texts.Free(); }
 
 int ResLoadString(DriverContext* context, unsigned id, char16_t* buffer, int capacity, int decorate, ResTextMemo* memo) {
   if (!buffer || capacity <= 0) return 0;
@@ -191,7 +184,8 @@ ResTextMemo::KeptPass* ResTextMemo::Kept(DriverContext* context) {
   if (!kept_) return nullptr;
   try {
     kept_->path = path;
-    kept_->taken = ProcessTexts().Find(kept_->path, generation_);
+    KeptTexts* texts = process_texts.Get();
+    kept_->taken = texts ? texts->Find(kept_->path, generation_) : nullptr;
   } catch (const std::bad_alloc&) {
     delete kept_;
     kept_ = nullptr;
@@ -201,7 +195,8 @@ ResTextMemo::KeptPass* ResTextMemo::Kept(DriverContext* context) {
 
 ResTextMemo::~ResTextMemo() {
   if (!kept_) return;
-  if (!kept_->loaded.empty()) ProcessTexts().Keep(kept_->path, generation_, kept_->taken, std::move(kept_->loaded));
+  KeptTexts* texts = process_texts.Peek();
+  if (texts && !kept_->loaded.empty()) texts->Keep(kept_->path, generation_, kept_->taken, std::move(kept_->loaded));
   delete kept_;
 }
 

@@ -10,6 +10,7 @@
 #include "sheets/sheet_entries.h"
 #include "winsim/export.h"
 #include "winsim/printer_ui.h"
+#include "winsim/stays_loaded.h"
 #include "winsim/win32.h"
 
 using namespace zema::ui;
@@ -28,6 +29,12 @@ Result Guarded(Result failed, Work&& work) {
 }
 
 }  // namespace
+
+// An application asks DeviceCapabilities for one code at a time, a print dialog some twenty in a
+// row, and the spooler loads and frees the library around each. Kept loaded between them, the
+// library keeps its model images and warm contexts (each checked against its stored settings when
+// used) instead of mapping itself and opening every context cold for every question.
+WINSIM_STAYS_LOADED;
 
 extern "C" WINSIM_API BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   switch (reason) {
