@@ -199,7 +199,7 @@ TEST_F(LayoutFinishingJob, PagesPerSheetSayWhenTheyPutTheOutputSizeBack) {
   };
   for (const char16_t* printer : kPrinters) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(Name(printer) + ": " + c.what);
+      SCOPED_TRACE(testing::NarrowText(printer) + ": " + c.what);
       std::vector<winsim::testing::MessageBoxRecord> boxes;
       const std::vector<BYTE> devmode =
           RunSheet(printer, c.steps, {}, [&](HWND) { boxes = winsim::testing::MessageBoxLog(); });

@@ -294,6 +294,13 @@ std::u16string ShownFace(const std::vector<std::u16string>& faces, const std::ui
   return faces.front();
 }
 
+// The trays a fitted device's default trays set (the covers' and the inserted sheets'): they
+// follow the printer the sheet serves, not the preset, which holds the model's trays.
+bool FollowsTheDevice(int id) {
+  return id == item::zdmCoverInputTray || id == item::zdmBackCoverInputTray || id == item::zdmMPInputTray ||
+         id == item::zdmReverseCoverInputTray;
+}
+
 }  // namespace
 
 bool PresetSettingsAre(DriverContext* context, int index) {
@@ -335,7 +342,7 @@ bool PresetSettingsAre(DriverContext* context, int index) {
     const std::uint32_t bytes = CachedSize(item);
     const std::uint8_t *mine = now.get() + at, *its = cached + at;
     at += bytes;
-    if (ItemArea(item) != 1 || std::memcmp(mine, its, bytes) == 0) continue;
+    if (ItemArea(item) != 1 || std::memcmp(mine, its, bytes) == 0 || FollowsTheDevice(item.id)) continue;
     if (item.id == item::zdmHFFontName || item.id == item::zdmCopyProtectFontName) {
       // A face the machine lacks prints as the face the lists show in its place (the defaults
       // make the same choice): the preset's "Arial" is the default face there.
