@@ -47,6 +47,8 @@ std::vector<UiAction> SaveAsPreset(const char16_t* name, std::vector<UiAction> m
   return actions;
 }
 
+UiAction PickPreset(int list, const char16_t* name);
+
 TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
   for (const SamplePrinter& p : Printers()) {
     SCOPED_TRACE(NarrowText(p.name));
@@ -77,10 +79,9 @@ TEST_F(SheetScriptTest, ASavedPresetGivesItsSettingsBack) {
                                              GetDlgItemTextW(CurrentPage(s), kScaleEdit, text, 16);
                                              scale_changed = text;
                                            }),
-                                           // The preset stays selected while the settings change (the
-                                           // models raise no change category for these settings);
-                                           // the manager applies it again when it closes.
-                                           ui::Click(kManagerButton), ui::Click(kClose),
+                                           // The settings left the preset, so no list names it: picking
+                                           // it again gives its settings back.
+                                           PickPreset(kPresetCombo, u"Large print"),
                                            ui::Call([&](HWND s) {
                                              char16_t text[16] = {};
                                              GetDlgItemTextW(CurrentPage(s), kScaleEdit, text, 16);
@@ -482,6 +483,65 @@ TEST_F(SheetScriptTest, AListNamesAPresetOnlyWhileTheSettingsAreItsOwn) {
   }
 }
 
+// A setting changed by hand leaves the preset the list named: picking the package's two-sided
+// preset names it in every list, and turning two-sided off again, or combining two pages on a
+// sheet, on the Layout page leaves no list naming it.
+TEST_F(SheetScriptTest, ASettingChangedByHandUnnamesThePreset) {
+  constexpr int kNupCheck = 3547;
+  for (const SamplePrinter& p : Printers()) {
+    for (const int box : {kTwoSided, kNupCheck}) {
+      SCOPED_TRACE(NarrowText(p.name) + " box " + std::to_string(box));
+      winsim::testing::ResetUserScript();
+      std::vector<std::string> after_pick, after_change;
+      Buffer out;
+      EXPECT_EQ(Run(p.handle, p.name,
+                    {PickPreset(kPresetCombo, u"Two-sided"), ui::Call([&](HWND sheet) { after_pick = ListsShow(sheet); }),
+                     ShowPageOf(box), ui::Click(box), ui::Call([&](HWND sheet) { after_change = ListsShow(sheet); }),
+                     ui::Click(IDOK)},
+                    out),
+                IDOK);
+      ASSERT_FALSE(after_pick.empty());
+      for (const std::string& shown : after_pick) EXPECT_TRUE(shown.ends_with(": Two-sided")) << shown;
+      ASSERT_FALSE(after_change.empty());
+      for (const std::string& shown : after_change) EXPECT_FALSE(shown.ends_with(": Two-sided")) << shown;
+    }
+  }
+}
+
+// Settings stored by hand are no preset's: the sheet opened again on them names no preset (the
+// first, "Standard", stands for the defaults), and picking Standard gives the defaults' job.
+TEST_F(SheetScriptTest, SettingsStoredByHandAreNotTheFirstPreset) {
+  constexpr int kNupCheck = 3547;
+  for (const SamplePrinter& p : Printers()) {
+    SCOPED_TRACE(NarrowText(p.name));
+    winsim::testing::ResetUserScript();
+    Buffer stored;
+    ASSERT_EQ(Run(p.handle, p.name,
+                  {ShowPageOf(kTwoSided), ui::Check(kTwoSided, BST_CHECKED), ui::Check(kNupCheck, BST_CHECKED),
+                   ui::Click(IDOK)},
+                  stored),
+              IDOK);
+    ASSERT_NE(Devmode(stored)->dmDuplex, DMDUP_SIMPLEX);
+    ASSERT_NE(stored[kFunctionsAt] & 0x2, 0);
+
+    // The sheet opened again on what the first one handed out, as an application opens it.
+    winsim::testing::ResetUserScript();
+    std::vector<std::string> reopened;
+    Buffer out(stored.size(), 0);
+    winsim::testing::QueueUiActions({ui::Call([&](HWND sheet) { reopened = ListsShow(sheet); }),
+                                     PickPreset(kPresetCombo, u"Standard"), ui::Click(IDOK)});
+    LPWSTR wide = const_cast<LPWSTR>(p.name);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, p.handle, wide, Devmode(out), Devmode(stored),
+                                  DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER),
+              IDOK);
+    for (const auto& error : winsim::testing::UiScriptErrors()) ADD_FAILURE() << std::string(error.begin(), error.end());
+    ASSERT_FALSE(reopened.empty());
+    for (const std::string& shown : reopened) EXPECT_FALSE(shown.ends_with(": Standard")) << shown;
+    EXPECT_EQ(Devmode(out)->dmDuplex, DMDUP_SIMPLEX) << "picking Standard gives the defaults";
+    EXPECT_EQ(out[kFunctionsAt] & 0x2, 0) << "picking Standard gives one page a sheet";
+  }
+}
+
 // The fixed first preset stands for the defaults and is never written over: Save... with its
 // name says so, and the dialog stays open for another name, under which the settings are saved.
 TEST_F(SheetScriptTest, TheFirstPresetsNameIsRefusedInWords) {
@@ -571,7 +631,7 @@ TEST_F(SheetScriptTest, ADamagedPresetFileIsRefusedAndTheSettingsStay) {
       if (IniText(ini, p.name, (key + u"Name").c_str()) == u"Before") file = IniText(ini, p.name, key.c_str());
     }
     ASSERT_FALSE(file.empty());
-    std::string relative = NarrowText(file.c_str()).substr(3);
+    std::string relative = NarrowText(file).substr(3);
     std::ranges::replace(relative, '\\', '/');
     const std::filesystem::path host = machine_.root() / "drive/c" / relative;
     ASSERT_TRUE(std::filesystem::exists(host)) << host;

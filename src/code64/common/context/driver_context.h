@@ -244,6 +244,9 @@ struct UiWork {
   char16_t preset_file_result[1025];
   std::uint32_t sub_dialog_ok;
   std::int32_t* preset_kept_values;
+  // Set from the save-preset dialog's OK to the save itself: the selection then names the entry
+  // the settings go into, not a preset the settings are, and no page pass drops it.
+  std::uint8_t preset_save_pending;
 
   // The page dialogs: the first page initialised in this context (the sheet commits on it),
   // whether the controls of its pages are bound to their items and nodes, the last command id and the one the file dialogs read, the control window a context menu was

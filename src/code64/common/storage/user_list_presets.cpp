@@ -2,10 +2,16 @@
 // else from its settings file, preset 0 standing in for a file that cannot be read), saving one
 // with its name and comment, naming a new preset file, and rewriting them all.
 #include <cstring>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "context/context_open.h"
 #include "library/core_variant.h"
 #include "context/driver_context.h"
+#include "context/devmode_sizes.h"
+#include "devmode/field_apply.h"
 #include "system/memory.h"
 #include "texts/messages.h"
 #include "system/services.h"
@@ -118,10 +124,12 @@ void FinishApply(DriverContext* context, const char16_t* key, const char16_t* un
   ReadKey(context, part, text, kPresetTextChars);
   SetText(context, item::wdmPresetComment, text);
   PresetReselectWatermark(context);
-  PresetCacheValues(context, key, kPresetCacheStore);
   if (unreadable && unreadable[0] && GetCoreVariant() == CoreVariant::Ui)
     ResMessageBoxWithText(context, GetActiveWindow(), kMessageUnreadablePreset, unreadable);
   ModuleRevalidateAll(context);
+  // The cache holds what the pick gave, after the rules: the settings are the preset's while they
+  // equal it.
+  PresetCacheValues(context, key, kPresetCacheStore);
 }
 
 }  // namespace
@@ -270,6 +278,80 @@ PresetSettingsAside::~PresetSettingsAside() {
   ItemClearChangeFlags(context_, ItemGetChangeFlags(context_));
   ItemRaiseChangeFlags(context_, flags_);
   context_->work->changed = changed_;
+}
+
+namespace {
+
+// The face a stored face name prints as: itself when the machine has it (or names no faces),
+// else the first face the font lists show.
+std::u16string ShownFace(const std::vector<std::u16string>& faces, const std::uint8_t* bytes, std::uint32_t size) {
+  // The face items hold ANSI text, which need not end within the item.
+  const std::string narrow(reinterpret_cast<const char*>(bytes), ::strnlen(reinterpret_cast<const char*>(bytes), size));
+  char16_t wide[64] = {};
+  SysAnsiToWide(wide, narrow.c_str(), 64);
+  const std::u16string face = wide;
+  if (faces.empty() || std::find(faces.begin(), faces.end(), face) != faces.end()) return face;
+  return faces.front();
+}
+
+// The trays a fitted device's default trays set (the covers' and the inserted sheets'): they
+// follow the printer the sheet serves, not the preset, which holds the model's trays.
+bool FollowsTheDevice(int id) {
+  return id == item::zdmCoverInputTray || id == item::zdmBackCoverInputTray || id == item::zdmMPInputTray ||
+         id == item::zdmReverseCoverInputTray;
+}
+
+}  // namespace
+
+bool PresetSettingsAre(DriverContext* context, int index) {
+  if (!context || !context->work || !context->items || !context->items->rows || index < 0 || index >= kPresetEntries)
+    return false;
+  char16_t key[kPresetEntryChars] = {}, path[MAX_PATH] = {};
+  PresetFormatKey(key, index, 0);
+  std::uint8_t* cached = context->work->preset_cache[index];
+  if (!cached) {
+    // A preset whose file is not there cannot be told apart from the settings: its name stays.
+    if (!ReadKey(context, key, path, MAX_PATH) || !PathFileExists(path)) return true;
+    {
+      const PresetSettingsAside aside(context);
+      if (PresetApplyByKey(context, key) != 1) return true;
+    }
+
+    cached = context->work->preset_cache[index];
+    if (!cached) return true;
+  }
+  const std::uint32_t size = BlockSize(context);
+  std::unique_ptr<std::uint8_t, MemFreer> now(static_cast<std::uint8_t*>(MemAllocZero(size)));
+  if (!now) return true;
+  {
+    // The settings as a load leaves them, as the preset's were taken after its pick: the public
+    // fields that stand for an item (the devmode's two-sided for the page's) are derived, and the
+    // rules run.
+    const PresetSettingsAside aside(context);
+    DevmodeFieldsFromItems(ContextGetDevmode(context), context);
+    ModuleRevalidateAll(context);
+    StorePresets(context, now.get());
+  }
+  // Only what reaches the job counts (the devmode's own items): the work area's watermark
+  // buffers, chapter limits and dialog states are the sheet's, not the preset's.
+  std::vector<std::u16string> faces;
+  std::uint32_t at = 0;
+  for (int i = 0; i < context->items->count; ++i) {
+    if (!IsCached(context, i)) continue;
+    const ModelItem& item = context->items->rows[i];
+    const std::uint32_t bytes = CachedSize(item);
+    const std::uint8_t *mine = now.get() + at, *its = cached + at;
+    at += bytes;
+    if (ItemArea(item) != 1 || std::memcmp(mine, its, bytes) == 0 || FollowsTheDevice(item.id)) continue;
+    if (item.id == item::zdmHFFontName || item.id == item::zdmCopyProtectFontName) {
+      // A face the machine lacks prints as the face the lists show in its place (the defaults
+      // make the same choice): the preset's "Arial" is the default face there.
+      if (faces.empty()) faces = SysInstalledFaces();
+      if (ShownFace(faces, mine, bytes) == ShownFace(faces, its, bytes)) continue;
+    }
+    return false;
+  }
+  return true;
 }
 
 int PresetApply(DriverContext* context, int index) {

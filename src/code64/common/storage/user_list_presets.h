@@ -40,6 +40,10 @@ int PresetCacheValues(DriverContext* context, const char16_t* key, int operation
 inline constexpr int kPresetRefused = -1;
 int PresetApplyByKey(DriverContext* context, const char16_t* key);
 int PresetApply(DriverContext* context, int index);
+// Whether the working settings are preset `index`'s: every item applying it sets holds the value
+// the pick gives (read from its file, the settings put aside, when it was not picked yet). True
+// when the preset's file cannot be read, so a list keeps a name it cannot check.
+bool PresetSettingsAre(DriverContext* context, int index);
 // Takes the values of preset `index` from the settings package: the language section of the
 // ".zsd" file of the same name in the settings folder. Answers 1 when they came in (from that
 // file or the context's cache), 0 when the preset has no package file or it was refused.

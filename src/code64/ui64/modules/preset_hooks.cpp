@@ -195,6 +195,7 @@ INT_PTR ComboMessage(DriverContext* context, UiPage* page, UiControl* combo, UIN
   // A pick always applies the preset, the one already named too: the settings may have left it
   // in ways no change mark shows.
   const bool applied = ApplyEntry(context, static_cast<int>(row));
+
   PageRefreshPresetLists(context);
   PageRefresh(context, page, 1);
   if (applied) PageMarkChanged(page);
@@ -294,13 +295,17 @@ INT_PTR SaveDialogOk(DriverContext* context, UiPage* page) {
   if (k >= 0 && !PresetIsWritableAt(context, k)) return refuse(kMsgReadOnly, MB_OK);
   if (k > 0 && selected == kNoPreset && refuse(kMsgOverwrite, MB_YESNO)) return 1;
   SetSelected(context, k >= 0 ? k + kFirstPreset : kNoPreset);
+  context->work->preset_save_pending = 1;
   return 0;
 }
 
 // Opens the save-preset dialog and, on OK, stores the settings: into the entry the dialog chose,
 // or as a new last entry.
 void SavePreset(DriverContext* context, UiPage* page) {
-  if (PageOpenSubDialog(context, 4, kSavePresetDialog, page->window) != IDOK) return;
+  if (PageOpenSubDialog(context, 4, kSavePresetDialog, page->window) != IDOK) {
+    context->work->preset_save_pending = 0;
+    return;
+  }
   const int saved = PageSaveChosenPreset(context, page->window);
   if (saved >= 0) {
     SetSelected(context, saved + kFirstPreset);

@@ -16,6 +16,7 @@
 #include "pages/page_defaults.h"
 #include "pages/page_helpers.h"
 #include "pages/page_ids.h"
+#include "pages/preset_lists.h"
 #include "storage/user_list_presets.h"
 #include "texts/strings.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr std::uint32_t kCategoryMask = 0x11F0000;
 constexpr std::uint32_t kSkipNextListInit = 2;  // flags2
 constexpr std::uint32_t kExplainWithLock = 1;   // flags2
-constexpr int kPresetNameControl = 2146;
 constexpr int kAlwaysShownControl = 2406;
 constexpr int kNeverDisabledControl = 2164;
 // Boxes a template keeps that no setting and no module stands behind: a box that changes nothing
@@ -68,29 +68,18 @@ bool IsChangedId(DriverContext* context, int id) { return IsChanged(ItemFind(con
 
 bool IsListType(std::uint16_t type) { return type >= 42 && type <= 49; }
 
-// Step 2: a setting changed by hand while a preset is selected drops the preset.
+// Step 2: a list names a preset only while the settings are that preset's. Whatever left it (a
+// setting changed by hand, a rule, a devmode stored by hand that still names the preset it
+// started from) drops the selection, in either presentation of the sheet; the change marks
+// cannot tell, since a full pass marks every item, the selection too.
 void DropPreset(DriverContext* context, UiPage* page) {
   if (page->page_id == page::ZPD_IDD_MAINTENANCE || page->page_id == page::ZPD_IDD_DIALOG_SAVE_PRESET) return;
   if (page->page_id == page::ZPD_IDD_DIALOG_OPTION && !PageFindByWindow(context, GetParent(page->window))) return;
   const std::int32_t preset = ItemGetUiValue(context, item::zdmPresetNo, nullptr);
-  if (preset < kFirstPreset || preset > kLastPreset || ItemNumber(context, item::kPresentUiMode) != 0) return;
-  if (IsChangedId(context, item::zdmPresetNo)) return;
-  const UiControl* name = ControlFindOnPage(page, kPresetNameControl);
-  const ModelItem* name_item = name ? name->item : nullptr;
-  ItemTable* table = context->items;
-  for (int i = 0; table && i < table->count; ++i) {
-    const ModelItem& row = table->rows[i];
-    if (!IsChanged(&row) || &row == name_item) continue;
-    if (row.id == item::wdmPresetName || row.id == item::zdmUIModeChange || row.id == item::zdmLogCode ||
-        row.id == item::wdmChapterNum)
-      continue;
-    ItemSetUiValue(context, item::zdmPresetNo, kNoPreset);
-    for (int c = 0; c < page->control_count; ++c)
-      if (page->controls[c].item && page->controls[c].item->id == item::zdmPresetNo)
-        ControlInit(context, page, &page->controls[c]);
-    PresetApply(context, -1);
-    return;
-  }
+  if (preset < kFirstPreset || preset > kLastPreset || context->work->preset_save_pending) return;
+  if (PresetSettingsAre(context, preset - kFirstPreset)) return;
+  PageDropPreset(context);
+  PageRefreshPresetLists(context);
 }
 
 // Step 3: whether something other than the copies changed since the last pass.

@@ -17,6 +17,7 @@ constexpr unsigned kMsgNotSaved = 10053;
 }  // namespace
 
 int PageSaveChosenPreset(DriverContext* context, HWND owner) {
+  context->work->preset_save_pending = 0;
   const int row = ItemGetUiValue(context, item::zdmPresetNo, nullptr) - kFirstPreset;
   const bool listed = row >= 0 && row < PresetGetCount(context);
   int saved = -1;

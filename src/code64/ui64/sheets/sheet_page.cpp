@@ -210,6 +210,7 @@ INT_PTR SheetSavePreset(DriverContext* context, UiPage* page, HWND window, int c
       return FALSE;
     }
   } else if (PageOpenSubDialog(context, 4, kSavePresetDialog, window) != IDOK) {
+    context->work->preset_save_pending = 0;
     return FALSE;
   }
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
