@@ -197,7 +197,7 @@ TEST_F(PresetSaveRace, EveryAcknowledgedSaveIsListedOnceWithItsWholeFile) {
       PresetFormatKey(key, row, kPresetPartPath);
       const std::u16string file = Read(key);
       SCOPED_TRACE(std::string(name.begin(), name.end()));
-      ASSERT_EQ(expected.count(name), 1u) << "a name one of this round's saves gave";
+      ASSERT_EQ(expected.count(name), 1u) << "a name one of the saves of pass " << round << " gave";
       EXPECT_TRUE(names.insert(name).second) << "listed once";
       EXPECT_TRUE(files.insert(file).second) << "a file of its own";
       ASSERT_GT(std::filesystem::file_size(Host(file)), 0u);

@@ -68,8 +68,8 @@ TEST_F(SettingsFileSaveTest, ASaveKilledOnTheWayLeavesTheOldFileOrTheNewOneWhole
         EXPECT_EQ(Lines(HostText(kSaved)), whole_lines_) << "a file of " << HostText(kSaved).size() << " bytes";
         DriverContext* reader = Open();
         ASSERT_EQ(SettingsFileLoad(printer_, kSaved, 0, reader), 1) << "the file no longer loads";
-        // The copies of a save that returned in this round, or of the one after it, or the file as
-        // the rounds before left it.
+        // The copies of a save that returned in this pass of the kill loop, or of the one after it,
+        // or the file as the passes before left it.
         std::vector<int> possible = {kFirstCopies};
         for (const auto& done : committed) possible.push_back(CopiesOfSave(done.number));
         int last = -1;

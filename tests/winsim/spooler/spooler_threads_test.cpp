@@ -144,7 +144,7 @@ TEST_F(SpoolerThreads, KeyedPrinterDataOnOneHandleAndJobsReadWhileTheyAreWritten
         if (SetPrinterDataExW(shared, u"Threads\\Common", u"Last", REG_DWORD, reinterpret_cast<LPBYTE>(&last), 4) !=
             ERROR_SUCCESS)
           ++failures;
-        // Its own key holds exactly what it wrote this round.
+        // Its own key holds exactly what it wrote in this pass of its loop.
         if (!enumerate(own, values) || values.size() != static_cast<std::size_t>(kValues)) {
           ++failures;
         } else {
