@@ -316,7 +316,6 @@ bool PresetSettingsAre(DriverContext* context, int index) {
       const PresetSettingsAside aside(context);
       if (PresetApplyByKey(context, key) != 1) return true;
     }
-
     cached = context->work->preset_cache[index];
     if (!cached) return true;
   }

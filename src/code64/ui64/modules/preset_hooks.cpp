@@ -195,7 +195,6 @@ INT_PTR ComboMessage(DriverContext* context, UiPage* page, UiControl* combo, UIN
   // A pick always applies the preset, the one already named too: the settings may have left it
   // in ways no change mark shows.
   const bool applied = ApplyEntry(context, static_cast<int>(row));
-
   PageRefreshPresetLists(context);
   PageRefresh(context, page, 1);
   if (applied) PageMarkChanged(page);
